@@ -1,0 +1,24 @@
+# Warnings that find real faults; errors in CI (QL_WERROR).
+add_library(ql_warnings INTERFACE)
+target_compile_options(ql_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wcast-align -Wformat=2 -Wimplicit-fallthrough -Wnull-dereference
+  -Wmisleading-indentation -Wduplicated-cond -Wlogical-op
+  $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>
+  -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(ql_warnings INTERFACE -Wno-unknown-warning-option)
+endif()
+if(QL_WERROR)
+  target_compile_options(ql_warnings INTERFACE -Werror)
+endif()
+
+if(QL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Signal and codec code must give the same results and threshold crossings on
+# every machine: no contraction into fused multiply-add, never fast-math.
+add_library(ql_fp_strict INTERFACE)
+target_compile_options(ql_fp_strict INTERFACE -ffp-contract=off -fno-fast-math)

@@ -1,0 +1,14 @@
+// The table of qlx's subcommands. Each command is a function in its own file.
+#include "tools/cli.h"
+#include "tools/commands.h"
+
+namespace qlx {
+
+std::span<const Command> Commands() {
+  static const Command kCommands[] = {
+      {"selfcheck", "", "check that the tool can work on this machine", RunSelfCheck},
+  };
+  return kCommands;
+}
+
+}  // namespace qlx
