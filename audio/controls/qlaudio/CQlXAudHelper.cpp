@@ -91,6 +91,38 @@ constexpr DeviceDisplayName kDeviceDisplayNames[] = {
     {0x267b0911u, "TKR R07B"},
 };
 
+struct DriverErrorMapping {
+  DWORD number;
+  QlXAudioError error;
+};
+
+constexpr DriverErrorMapping kDriverErrors[] = {
+    {0, qlxaudOK},
+    {MCIERR_OUT_OF_MEMORY, qlxaudOutOfMemory},
+    {MCIERR_UNSUPPORTED_FUNCTION, qlxaudUnsupportedWaveFormat},
+    {MCIERR_FILE_NOT_FOUND, qlxaudFileNotFound},
+    {MCIERR_OUTOFRANGE, qlxaudOutOfRange},
+    {MCIERR_INVALID_FILE, qlxaudInvalidFile},
+    {MCIERR_DEVICE_NOT_INSTALLED, qlxaudDriverNotInstalled},
+    {MCIERR_WAVE_OUTPUTSINUSE, qlxaudWaveOutputDevicesInUse},
+    {MCIERR_WAVE_INPUTSINUSE, qlxaudWaveInputDevicesInUse},
+    {MCIERR_WAVE_OUTPUTSUNSUITABLE, qlxaudWaveOutputDevicesUnsuitable},
+    {MCIERR_WAVE_INPUTSUNSUITABLE, qlxaudWaveInputDevicesUnsuitable},
+    {QLERR_NOTHING_TO_UNDO, qlxaudNothingToUndo},
+    {QLERR_FILE_EXISTS, qlxaudFileExists},
+    {QLERR_PATH_NOT_FOUND, qlxaudPathNotFound},
+    {QLERR_FILE_READ_ONLY, qlxaudFileReadOnly},
+    {QLERR_FILE_IN_USE, qlxaudFileInUse},
+    {QLERR_UNSUPPORTED_FILE_FORMAT, qlxaudUnsupportedFileFormat},
+    {QLERR_UNSUPPORTED_WAVE_FORMAT, qlxaudUnsupportedWaveFormat},
+    {QLERR_DRIVE_WRITE_PROTECTED, qlxaudDriveWriteProtected},
+    {QLERR_INCORRECT_USAGE, qlxaudIncorrectUsage},
+    {QLERR_FAILURE_STOP, qlxaudFailureStop},
+    {QLERR_NO_MORE_DATA, qlxaudNoMoreData},
+    {QLERR_INVALID_PASSWORD, qlxaudInvalidPassword},
+    {QLERR_DEVICE_NOT_CONNECTED, qlxaudDriverNotInstalled},
+};
+
 struct Win32ErrorMapping {
   DWORD code;
   QlXAudioError error;
@@ -133,6 +165,13 @@ bool CQlXAudHelper::MapLEDState(std::int32_t state, std::uint32_t& display) {
   // display states are one higher.
   display = static_cast<std::uint32_t>(state <= qlxaudFastRewind ? state : state + 1);
   return true;
+}
+
+QlXAudioError CQlXAudHelper::MapMciError(DWORD result) {
+  const DWORD number = result & 0xFFFF;
+  const auto* it = std::find_if(std::begin(kDriverErrors), std::end(kDriverErrors),
+                                [number](const DriverErrorMapping& m) { return m.number == number; });
+  return it == std::end(kDriverErrors) ? qlxaudInternal : it->error;
 }
 
 QlXAudioError CQlXAudHelper::MapWin32Error(DWORD code) {

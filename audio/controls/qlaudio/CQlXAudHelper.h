@@ -24,6 +24,9 @@ class CQlXAudHelper : public CQlXHelper {
   // never produced).
   static bool MapLEDState(std::int32_t state, std::uint32_t& display);
 
+  // A driver result as a QlXAudioError: only the low 16 bits count; unknown
+  // numbers give qlxaudInternal.
+  static QlXAudioError MapMciError(DWORD result);
   // A system error code as a QlXAudioError; unknown codes give qlxaudInternal.
   static QlXAudioError MapWin32Error(DWORD code);
   static QlXRecordMode RecordModeFromInsertFlag(DWORD insert);

@@ -73,6 +73,30 @@ TEST(CQlXAudHelper, Win32Errors) {
   for (const Case& c : cases) EXPECT_EQ(CQlXAudHelper::MapWin32Error(c.code), c.error) << c.code;
 }
 
+TEST(CQlXAudHelper, DriverErrorsCountOnlyTheirLowWord) {
+  struct Case {
+    DWORD result;
+    QlXAudioError error;
+  };
+  const Case cases[] = {{0, qlxaudOK},
+                        {0x12340000, qlxaudOK},
+                        {264, qlxaudOutOfMemory},
+                        {274, qlxaudUnsupportedWaveFormat},
+                        {521, qlxaudUnsupportedWaveFormat},
+                        {0x00050000 | 521, qlxaudUnsupportedWaveFormat},
+                        {306, qlxaudDriverNotInstalled},
+                        {622, qlxaudDriverNotInstalled},
+                        {266, qlxaudInternal},
+                        {277, qlxaudInternal},
+                        {278, qlxaudInternal},
+                        {615, qlxaudInternal},
+                        {282, qlxaudOutOfRange},
+                        {512, qlxaudNothingToUndo},
+                        {527, qlxaudInvalidPassword},
+                        {0x80004005, qlxaudInternal}};
+  for (const Case& c : cases) EXPECT_EQ(CQlXAudHelper::MapMciError(c.result), c.error) << c.result;
+}
+
 TEST(CQlXAudHelper, RecordModes) {
   EXPECT_EQ(CQlXAudHelper::RecordModeFromInsertFlag(0), qlxOverwrite);
   EXPECT_EQ(CQlXAudHelper::RecordModeFromInsertFlag(7), qlxInsert);
