@@ -1,12 +1,15 @@
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
 #include "audio/controls/qlaudio/EnumNameTable.h"
 #include "platform/driverproto/driver_protocol.h"
+#include "platform/system/win_time.h"
 
 namespace {
 
@@ -172,6 +175,13 @@ QlXAudioError CQlXAudHelper::MapMciError(DWORD result) {
   const auto* it = std::find_if(std::begin(kDriverErrors), std::end(kDriverErrors),
                                 [number](const DriverErrorMapping& m) { return m.number == number; });
   return it == std::end(kDriverErrors) ? qlxaudInternal : it->error;
+}
+
+std::string CQlXAudHelper::MakeMciAlias() {
+  static std::atomic<int> counter{0};
+  char alias[64];
+  std::snprintf(alias, sizeof alias, "QlAudioAlias%i%i", static_cast<int>(GetTickCount()), counter++);
+  return alias;
 }
 
 QlXAudioError CQlXAudHelper::MapWin32Error(DWORD code) {

@@ -27,6 +27,9 @@ class CQlXAudHelper : public CQlXHelper {
   // A driver result as a QlXAudioError: only the low 16 bits count; unknown
   // numbers give qlxaudInternal.
   static QlXAudioError MapMciError(DWORD result);
+  // A fresh alias for a driver open: "QlAudioAlias" with the tick count and a
+  // process-wide counter, so two aliases made in one millisecond differ.
+  static std::string MakeMciAlias();
   // A system error code as a QlXAudioError; unknown codes give qlxaudInternal.
   static QlXAudioError MapWin32Error(DWORD code);
   static QlXRecordMode RecordModeFromInsertFlag(DWORD insert);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/system/win_time.h"
+
 namespace {
 
 TEST(CQlXAudHelper, DriverButtonCodesSkipTheTwoCodesWithoutEvent) {
@@ -95,6 +97,15 @@ TEST(CQlXAudHelper, DriverErrorsCountOnlyTheirLowWord) {
                         {527, qlxaudInvalidPassword},
                         {0x80004005, qlxaudInternal}};
   for (const Case& c : cases) EXPECT_EQ(CQlXAudHelper::MapMciError(c.result), c.error) << c.result;
+}
+
+TEST(CQlXAudHelper, AliasesMadeInOneMillisecondDiffer) {
+  const auto previous = platform::SetTickSource([]() -> ULONGLONG { return 4242; });
+  const std::string first = CQlXAudHelper::MakeMciAlias();
+  const std::string second = CQlXAudHelper::MakeMciAlias();
+  platform::SetTickSource(previous);
+  EXPECT_EQ(first.rfind("QlAudioAlias4242", 0), 0u) << first;
+  EXPECT_NE(first, second);
 }
 
 TEST(CQlXAudHelper, RecordModes) {
