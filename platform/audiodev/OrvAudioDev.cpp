@@ -17,6 +17,12 @@ OrvAudioDevSimulation& Sim() {
 
 constexpr std::int32_t kInvalidSettings = 5;
 
+void LogTo(Orvane::Capture::Internal::ILogger* logger, int severity, const char16_t* function,
+           const char16_t* message) {
+  if (logger == nullptr || severity > logger->GetLevel()) return;
+  logger->Log(severity, u"OrvSessionMixer", message, function, nullptr, 0);
+}
+
 // Whether `settings` is a list of "key=value" entries, and the device it names.
 bool ParseSettings(const std::string& settings, std::string& device) {
   std::istringstream in(settings);
@@ -36,20 +42,20 @@ namespace Orvane::Capture::Internal {
 
 bool OrvSessionMixer::GetSysInfo(_SSysInfo* info, ILogger* logger) {
   if (info == nullptr || Sim().bSysInfoFails) {
-    if (logger != nullptr) logger->LogError("GetSysInfo: session information not available");
+    LogTo(logger, 0, u"GetSysInfo", u"session information not available");
     return false;
   }
   info->nCurrentSession = Sim().nCurrentSession;
   info->nAudioSession = Sim().nAudioSession;
   info->nMicrophoneSession = Sim().nMicrophoneSession;
-  if (logger != nullptr) logger->LogInfo("GetSysInfo: session information read");
+  LogTo(logger, 3, u"GetSysInfo", u"session information read");
   return true;
 }
 
 bool OrvSessionMixer::UpdateClients(_SSysInfo* info, ILogger* logger) {
   ++Sim().nUpdateClientsCalls;
   if (info == nullptr || Sim().bUpdateClientsFails) {
-    if (logger != nullptr) logger->LogError("UpdateClients failed");
+    LogTo(logger, 0, u"UpdateClients", u"failed");
     return false;
   }
   return true;

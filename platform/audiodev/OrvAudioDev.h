@@ -14,12 +14,19 @@
 
 namespace Orvane::Capture::Internal {
 
-// Receives the library's log lines; the control implements it.
+// Receives the library's log lines; the library's user implements it.
+// Severity 0 is an error, higher numbers are less severe; the texts are
+// UTF-16: the source (class), the message, the function and a detail, each
+// possibly null. The last argument is reserved.
 class ILogger {
  public:
-  virtual ~ILogger() = default;
-  virtual void LogError(const std::string& text) = 0;
-  virtual void LogInfo(const std::string& text) = 0;
+  virtual void Log(int severity, const char16_t* source, const char16_t* message, const char16_t* function,
+                   const char16_t* detail, int reserved) = 0;
+  // Lines of a severity above the level are not wanted.
+  virtual int GetLevel() const = 0;
+
+ protected:
+  ~ILogger() = default;
 };
 
 // Session kinds: -1 invalid, 0 local, 1 and up the kinds of remote session.

@@ -26,6 +26,30 @@ class TranslatingDevice : public CAudioDevice {
   std::vector<std::string> errors;
 };
 
+class RecordingLogger : public ILogger {
+ public:
+  explicit RecordingLogger(int level) : level_(level) {}
+  void Log(int severity, const char16_t*, const char16_t*, const char16_t*, const char16_t*, int) override {
+    severities.push_back(severity);
+  }
+  int GetLevel() const override { return level_; }
+  std::vector<int> severities;
+
+ private:
+  int level_;
+};
+
+TEST_F(OrvAudioDev, LinesAboveTheLoggersLevelAreNotSent) {
+  _SSysInfo info{};
+  RecordingLogger quiet(0), chatty(3);
+  OrvSessionMixer::GetSysInfo(&info, &quiet);
+  OrvSessionMixer::GetSysInfo(&info, &chatty);
+  sim.bSysInfoFails = true;
+  OrvSessionMixer::GetSysInfo(&info, &quiet);
+  EXPECT_EQ(quiet.severities, std::vector<int>{0});
+  EXPECT_EQ(chatty.severities, std::vector<int>{3});
+}
+
 TEST_F(OrvAudioDev, SessionInformationComesFromTheSimulation) {
   sim.nCurrentSession = 1;
   sim.nAudioSession = 2;
