@@ -20,13 +20,11 @@ namespace Orvane::Capture::Internal {
 // possibly null. The last argument is reserved.
 class ILogger {
  public:
+  virtual ~ILogger() = default;
   virtual void Log(int severity, const char16_t* source, const char16_t* message, const char16_t* function,
                    const char16_t* detail, int reserved) = 0;
   // Lines of a severity above the level are not wanted.
   virtual int GetLevel() const = 0;
-
- protected:
-  ~ILogger() = default;
 };
 
 // Session kinds: -1 invalid, 0 local, 1 and up the kinds of remote session.
