@@ -115,6 +115,15 @@ union ULARGE_INTEGER {
   ULONGLONG QuadPart;
 };
 
+// Callers of this system pass no security attributes; the record exists so
+// that their calls keep the Windows form.
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
 struct RECT {
   LONG left;
   LONG top;
