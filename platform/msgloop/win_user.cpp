@@ -182,7 +182,9 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 BOOL PostThreadMessageA(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam) {
-  return PostTo(Scheduler::ForThread(thread_id), MSG{nullptr, message, wparam, lparam, 0, {}}) ? TRUE : FALSE;
+  auto scheduler = thread_id == Scheduler::CurrentThreadId() ? Scheduler::CurrentShared()
+                                                             : Scheduler::ForThread(thread_id);
+  return PostTo(scheduler, MSG{nullptr, message, wparam, lparam, 0, {}}) ? TRUE : FALSE;
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
