@@ -1,0 +1,215 @@
+// Path-level entry points of win_file.h: deletion, attributes, folders, the
+// temporary, full and current paths.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "platform/system/api_guard.h"
+#include "platform/system/errno_map.h"
+#include "platform/system/file_share.h"
+#include "platform/system/unique_fd.h"
+#include "platform/system/win_error.h"
+#include "platform/system/win_file.h"
+#include "platform/system/win_path.h"
+
+namespace platform {
+namespace {
+
+bool IsReadOnlyFile(const struct stat& info) {
+  return S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+}
+
+// True when another handle on the file denies deletion; a file that cannot be
+// opened at all is held by nobody through this layer.
+bool DeletionDeniedAt(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) fd.Reset(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  return fd.valid() && IsDeletionDenied(fd.get());
+}
+
+std::string CurrentDirectory() {
+  std::string buffer(PATH_MAX, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return std::string();
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
+}
+
+// The per-user temporary folder, created owner-only on first use. Another
+// user could have made it first: it is taken only when it is a real folder,
+// ours, that nobody else may enter.
+DWORD UserTempFolder(std::string* folder) {
+  const uid_t user = ::geteuid();
+  *folder = "/tmp/ql-" + std::to_string(user);
+  if (::mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) return Win32ErrorFromErrno(errno);
+  struct stat info {};
+  if (::lstat(folder->c_str(), &info) != 0) return Win32ErrorFromErrno(errno);
+  if (!S_ISDIR(info.st_mode) || info.st_uid != user || (info.st_mode & 077) != 0) return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
+DWORD DeletePath(const char* name) {
+  std::string path;
+  DWORD error = ToNativePath(name, &path);
+  if (error != ERROR_SUCCESS) return error;
+  if (HasWildcards(path)) return ERROR_INVALID_NAME;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return Win32ErrorFromErrnoForPath(errno, path);
+  if (S_ISDIR(info.st_mode) || IsReadOnlyFile(info)) return ERROR_ACCESS_DENIED;
+  if (S_ISREG(info.st_mode) && DeletionDeniedAt(path)) return ERROR_SHARING_VIOLATION;
+  if (::unlink(path.c_str()) != 0) return Win32ErrorFromErrnoForPath(errno, path);
+  return ERROR_SUCCESS;
+}
+
+DWORD Attributes(const char* name, DWORD* attributes) {
+  std::string path;
+  const DWORD error = ToNativePath(name, &path);
+  if (error != ERROR_SUCCESS) return error;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Win32ErrorFromErrnoForPath(errno, path);
+  if (S_ISDIR(info.st_mode)) {
+    *attributes = FILE_ATTRIBUTE_DIRECTORY;
+  } else {
+    *attributes = IsReadOnlyFile(info) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD MakeDirectory(const char* name) {
+  std::string path;
+  const DWORD error = ToNativePath(name, &path);
+  if (error != ERROR_SUCCESS) return error;
+  if (::mkdir(path.c_str(), 0777) == 0) return ERROR_SUCCESS;
+  if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
+  if (errno == ENOENT) return ERROR_PATH_NOT_FOUND;
+  return Win32ErrorFromErrnoForPath(errno, path);
+}
+
+DWORD RemoveDirectoryAt(const char* name) {
+  std::string path;
+  const DWORD error = ToNativePath(name, &path);
+  if (error != ERROR_SUCCESS) return error;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return Win32ErrorFromErrnoForPath(errno, path);
+  if (!S_ISDIR(info.st_mode)) return ERROR_DIRECTORY;
+  if (::rmdir(path.c_str()) == 0) return ERROR_SUCCESS;
+  if (errno == ENOTEMPTY || errno == EEXIST) return ERROR_DIR_NOT_EMPTY;
+  return Win32ErrorFromErrnoForPath(errno, path);
+}
+
+DWORD TempPath(std::string* folder) {
+  const char* variable = std::getenv("TMPDIR");
+  if (variable != nullptr && *variable != '\0') {
+    const DWORD error = ToNativePath(variable, folder);
+    if (error != ERROR_SUCCESS) return error;
+  } else {
+    const DWORD error = UserTempFolder(folder);
+    if (error != ERROR_SUCCESS) return error;
+  }
+  if (folder->back() != '/') *folder += '/';
+  return ERROR_SUCCESS;
+}
+
+DWORD FullPath(const char* name, std::string* full) {
+  if (name == nullptr) return ERROR_INVALID_PARAMETER;
+  const std::string_view text(name);
+  if (text.empty()) return ERROR_INVALID_NAME;
+  if (text.size() > kMaxPathText) return ERROR_FILENAME_EXCED_RANGE;
+  if (text.size() >= 2 && text[1] == ':' && HasWindowsRoot(text)) {
+    // A drive keeps no current folder of its own here: "C:x" is "C:\x".
+    *full = NormalisePath(std::string(text.substr(0, 2)) + "\\", text.substr(2), '\\');
+  } else if (HasWindowsRoot(text)) {
+    std::size_t share_end = 2;
+    for (int parts = 0; parts < 2 && share_end < text.size(); ++parts) {
+      while (share_end < text.size() && !IsPathSeparator(text[share_end])) ++share_end;
+      if (parts == 0 && share_end < text.size()) ++share_end;
+    }
+    std::string root = "\\\\" + std::string(text.substr(2, share_end - 2));
+    for (char& c : root) {
+      if (c == '/') c = '\\';
+    }
+    *full = NormalisePath(root, text.substr(share_end), '\\');
+  } else if (IsPathSeparator(text[0])) {
+    *full = NormalisePath("/", text, '/');
+  } else {
+    const std::string current = CurrentDirectory();
+    if (current.empty()) return ERROR_CURRENT_DIRECTORY;
+    *full = NormalisePath(current, text, '/');
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+}  // namespace platform
+
+using platform::Fail;
+using platform::GuardedCall;
+
+extern "C" {
+
+BOOL DeleteFileA(LPCSTR lpFileName) {
+  return GuardedCall(FALSE, [&]() -> BOOL {
+    const DWORD error = platform::DeletePath(lpFileName);
+    return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
+  });
+}
+
+DWORD GetFileAttributesA(LPCSTR lpFileName) {
+  return GuardedCall(INVALID_FILE_ATTRIBUTES, [&]() -> DWORD {
+    DWORD attributes = 0;
+    const DWORD error = platform::Attributes(lpFileName, &attributes);
+    return error == ERROR_SUCCESS ? attributes : Fail(error, INVALID_FILE_ATTRIBUTES);
+  });
+}
+
+BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
+  return GuardedCall(FALSE, [&]() -> BOOL {
+    const DWORD error = platform::MakeDirectory(lpPathName);
+    return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
+  });
+}
+
+BOOL RemoveDirectoryA(LPCSTR lpPathName) {
+  return GuardedCall(FALSE, [&]() -> BOOL {
+    const DWORD error = platform::RemoveDirectoryAt(lpPathName);
+    return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
+  });
+}
+
+DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
+  return GuardedCall(DWORD{0}, [&]() -> DWORD {
+    std::string folder;
+    const DWORD error = platform::TempPath(&folder);
+    if (error != ERROR_SUCCESS) return Fail(error, DWORD{0});
+    return platform::CopyTextOut(folder, nBufferLength, lpBuffer);
+  });
+}
+
+DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart) {
+  return GuardedCall(DWORD{0}, [&]() -> DWORD {
+    if (lpFilePart) *lpFilePart = nullptr;
+    std::string full;
+    const DWORD error = platform::FullPath(lpFileName, &full);
+    if (error != ERROR_SUCCESS) return Fail(error, DWORD{0});
+    const DWORD length = platform::CopyTextOut(full, nBufferLength, lpBuffer);
+    if (length == full.size() && lpFilePart != nullptr && !platform::IsPathSeparator(full.back())) {
+      const auto last = full.find_last_of("\\/");
+      *lpFilePart = lpBuffer + (last == std::string::npos ? 0 : last + 1);
+    }
+    return length;
+  });
+}
+
+DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
+  return GuardedCall(DWORD{0}, [&]() -> DWORD {
+    const std::string current = platform::CurrentDirectory();
+    if (current.empty()) return Fail(platform::Win32ErrorFromErrno(errno), DWORD{0});
+    return platform::CopyTextOut(current, nBufferLength, lpBuffer);
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,69 @@
+// Windows-form paths beside native ones.
+//
+// Every file function of this layer takes both forms: '\' and '/' both
+// separate folders, and a drive letter "X:" stands for the folder that the
+// drive map gives it. The drive map is read from the environment variable
+// QL_DRIVE_MAP, entries separated by ';', each a drive letter or a UNC share
+// ("\\server\share"), '=', and a native folder:
+//   QL_DRIVE_MAP="C=/srv/c;D=/media/d;\\files\audio=/mnt/audio"
+// An unmapped drive or UNC share is "path not found". Paths handed back by
+// the layer are native; ToWindowsPath gives the Windows form for code that
+// keeps one (the base library's file-name class).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/system/win_types.h"
+
+namespace platform {
+
+// The name of the environment variable that holds the drive map.
+inline constexpr const char* kDriveMapVariable = "QL_DRIVE_MAP";
+
+// Longest path text, in either form, that the layer accepts.
+inline constexpr std::size_t kMaxPathText = 32767;
+
+struct DriveMapEntry {
+  std::string name;  // "C" for a drive, "\\server\share" (lower case) for a UNC share
+  std::string root;  // native folder, without a trailing '/' unless it is "/"
+};
+
+// The drive map as the environment gives it now; malformed entries are
+// left out.
+std::vector<DriveMapEntry> ReadDriveMap();
+
+// Converts `path` (native or Windows form) into the native path `*native`.
+// Answers ERROR_SUCCESS, or on error, leaving `*native` unspecified:
+// ERROR_INVALID_PARAMETER for a null path, ERROR_PATH_NOT_FOUND for an empty
+// path, an unmapped drive or UNC share, or a device path ("\\.\"),
+// ERROR_FILENAME_EXCED_RANGE for a path longer than kMaxPathText or a native
+// result longer than the system allows.
+DWORD ToNativePath(const char* path, std::string* native);
+
+// The Windows form of a native path: under a mapped drive's folder it becomes
+// "X:\..." (the longest matching folder wins); otherwise only its separators
+// become '\'. A relative path stays relative.
+std::string ToWindowsPath(std::string_view native);
+
+// True when `path` begins with a drive letter ("C:") or two separators (UNC).
+bool HasWindowsRoot(std::string_view path);
+
+inline bool IsPathSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// `rest` (separators of either kind) below `root`, with "." dropped and ".."
+// taking away the component before it (never `root` itself), joined with
+// `separator`; a trailing separator of `rest` is kept.
+std::string NormalisePath(std::string_view root, std::string_view rest, char separator);
+
+// True when the path text holds the Windows wildcards '*' or '?'.
+bool HasWildcards(std::string_view path);
+
+}  // namespace platform
