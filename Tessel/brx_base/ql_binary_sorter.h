@@ -29,9 +29,7 @@ class CQlBinarySorter : public CQlObject {
   int32_t FindPosition(const T& x, int32_t low, int32_t high) const {
     return FindPosition(x, low, high, static_cast<int32_t>(list_.GetCount()));
   }
-  void Insert(const T& x) {
-    list_.Insert(x, FindPosition(x, 0, static_cast<int32_t>(list_.GetCount()) - 1));
-  }
+  void Insert(const T& x) { list_.Insert(x, FindPosition(x, 0, static_cast<int32_t>(list_.GetCount()) - 1)); }
   // The element equal to x, or null.
   T* Find(const T& x) {
     const auto count = static_cast<int32_t>(list_.GetCount());

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "Tessel/brx_base/ql_list_base.h"
+#include "platform/system/win_time.h"
 
 CQlDate::CQlDate(const uint32_t& year, const uint32_t& month, const uint32_t& dayOfWeek, const uint32_t& day,
                  const uint32_t& hour, const uint32_t& minute, const uint32_t& second,
@@ -28,9 +29,22 @@ void CQlDate::SetFromSystemTime(const SYSTEMTIME& time, CQlDate& date) {
   date.millisecond_ = time.wMilliseconds;
 }
 
+void CQlDate::SetToNow() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  SetFromSystemTime(now, *this);
+}
+
+uint64_t CQlDate::GetSystemTimeMilliseconds() {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  uint64_t intervals = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return intervals / 10000u;
+}
+
 CQlString CQlDate::GetText() const {
   CQlString text;
-  text.Format("%04.4u/%02.2u/%02.2u %02.2u:%02.2u:%02.2u,%03.3u", year_, month_, day_, hour_, minute_, second_,
+  text.Format("%04u/%02u/%02u %02u:%02u:%02u,%03u", year_, month_, day_, hour_, minute_, second_,
               millisecond_);
   return text;
 }
@@ -70,14 +84,14 @@ CQlDate CQlDate::operator-(const CQlDate& other) const {
 }
 
 bool CQlDate::operator==(const CQlDate& other) const {
-  return year_ == other.year_ && month_ == other.month_ && dayOfWeek_ == other.dayOfWeek_ && day_ == other.day_ &&
-         hour_ == other.hour_ && minute_ == other.minute_ && second_ == other.second_ &&
+  return year_ == other.year_ && month_ == other.month_ && dayOfWeek_ == other.dayOfWeek_ &&
+         day_ == other.day_ && hour_ == other.hour_ && minute_ == other.minute_ && second_ == other.second_ &&
          millisecond_ == other.millisecond_;
 }
 
 std::ostream& operator<<(std::ostream& os, const CQlDate& date) {
-  for (uint32_t v : {date.year_, date.month_, date.dayOfWeek_, date.day_, date.hour_, date.minute_, date.second_,
-                     date.millisecond_})
+  for (uint32_t v : {date.year_, date.month_, date.dayOfWeek_, date.day_, date.hour_, date.minute_,
+                     date.second_, date.millisecond_})
     ql_list_detail::WriteCount(os, v);
   return os;
 }

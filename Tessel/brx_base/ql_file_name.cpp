@@ -5,7 +5,9 @@
 
 CQlFileName::CQlFileName() : folders_(0, 1) {}
 
-CQlFileName::CQlFileName(const CQlString& path) : CQlFileName() { SetFullName(path, false); }
+CQlFileName::CQlFileName(const CQlString& path) : CQlFileName() {
+  SetFullName(path, false);
+}
 
 CQlFileName::CQlFileName(const CQlFileName& other)
     : CQlObject(other),
@@ -97,8 +99,10 @@ void CQlFileName::SetFullName(const CQlString& path, bool isFolder) {
     start = i + 1;
   }
   CQlString last(rest, start, CQlString::kAll);
-  if (name_.IsEmpty()) name_ = last;
-  else extension_ = last;
+  if (name_.IsEmpty())
+    name_ = last;
+  else
+    extension_ = last;
 }
 
 CQlString CQlFileName::GetFullName() const {

@@ -84,5 +84,9 @@ class CQlFileName : public CQlObject {
 // The composed text.
 std::ostream& operator<<(std::ostream& os, const CQlFileName& name);
 
-inline void QlWriteListElement(std::ostream& os, const CQlFileName& name) { name.WriteBinary(os); }
-inline bool QlReadListElement(std::istream& is, CQlFileName& name) { return name.ReadBinary(is); }
+inline void QlWriteListElement(std::ostream& os, const CQlFileName& name) {
+  name.WriteBinary(os);
+}
+inline bool QlReadListElement(std::istream& is, CQlFileName& name) {
+  return name.ReadBinary(is);
+}

@@ -42,7 +42,9 @@ inline uint32_t ReadCount(std::istream& is) {
 }  // namespace ql_list_detail
 
 // The counted-text form of a string element.
-inline void QlWriteListElement(std::ostream& os, const CQlString& s) { os << s; }
+inline void QlWriteListElement(std::ostream& os, const CQlString& s) {
+  os << s;
+}
 inline bool QlReadListElement(std::istream& is, CQlString& s) {
   is >> s;
   return !is.fail();
@@ -54,7 +56,8 @@ template <typename T>
 void WriteElements(std::ostream& os, const T* data, uint32_t count) {
   WriteCount(os, count);
   if constexpr (std::is_trivially_copyable_v<T>) {
-    if (count > 0) os.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(sizeof(T) * count));
+    if (count > 0)
+      os.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(sizeof(T) * count));
   } else {
     for (uint32_t i = 0; i < count; ++i) QlWriteListElement(os, data[i]);
   }
@@ -114,7 +117,8 @@ class CQlListBase : public CQlObject {
   }
   // A position for an insertion: negative or beyond the count means the end.
   uint32_t InsertPosition(int32_t position) const {
-    return position < 0 || static_cast<uint32_t>(position) > count_ ? count_ : static_cast<uint32_t>(position);
+    return position < 0 || static_cast<uint32_t>(position) > count_ ? count_
+                                                                    : static_cast<uint32_t>(position);
   }
 
   T* data_ = nullptr;

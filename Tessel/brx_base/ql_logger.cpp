@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "Tessel/brx_base/ql_string.h"
 #include "Tessel/brx_base/ql_list_base.h"
+#include "Tessel/brx_base/ql_string.h"
 
 CQlLockedLogger::CQlLockedLogger(CQlLockedLogger&& other) noexcept : CQlObject(), stream_(other.stream_) {
   other.stream_ = nullptr;

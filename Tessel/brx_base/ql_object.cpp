@@ -6,10 +6,14 @@
 #include "Tessel/brx_base/qlkrnl/ql_exception.h"
 
 namespace {
-[[noreturn]] void RaiseOutOfMemory() { throw CQlSeriousException(2, "CQlObject", "CQlObject", "", "", false); }
+[[noreturn]] void RaiseOutOfMemory() {
+  throw CQlSeriousException(2, "CQlObject", "CQlObject", "", "", false);
+}
 }  // namespace
 
-CQlString CQlObject::GetClassName() const { return CQlString("CQlObject"); }
+CQlString CQlObject::GetClassName() const {
+  return CQlString("CQlObject");
+}
 
 void* CQlObject::operator new(std::size_t size) {
   void* p = ::operator new(size, std::nothrow);
@@ -22,6 +26,8 @@ void* CQlObject::operator new(std::size_t /*size*/, void* place) {
   return place;
 }
 
-void CQlObject::operator delete(void* p) noexcept { ::operator delete(p); }
+void CQlObject::operator delete(void* p) noexcept {
+  ::operator delete(p);
+}
 
 void CQlObject::operator delete(void* /*p*/, void* /*place*/) noexcept {}

@@ -15,8 +15,12 @@ void QlRaiseListAllocError() {
   throw CQlSeriousException(2, "HandleAllocError", "CQlScalarValueListBase", "", "");
 }
 
-std::ostream& QlStdOut() { return std::cout; }
-std::istream& QlStdIn() { return std::cin; }
+std::ostream& QlStdOut() {
+  return std::cout;
+}
+std::istream& QlStdIn() {
+  return std::cin;
+}
 
 int32_t CQlVoidPtrList::Write(std::ostream& os) const {
   try {

@@ -12,7 +12,7 @@ class CQlScalarValueList : public CQlScalarValueListBase<T> {
   explicit CQlScalarValueList(uint32_t n) { SetCount(n); }
   CQlScalarValueList(const CQlScalarValueList& other) : CQlScalarValueListBase<T>(other) { *this = other; }
 
-  virtual CQlScalarValueList& operator=(const CQlScalarValueList& other) {
+  CQlScalarValueList& operator=(const CQlScalarValueList& other) {
     if (this == &other) return *this;
     T* fresh = this->Allocate(other.count_, other.data_, other.count_);
     this->Adopt(fresh);
@@ -79,7 +79,7 @@ class CQlChunkScalarValueList : public CQlScalarValueListBase<T> {
   uint32_t GetChunkSize() const { return chunkSize_; }
 
   // Takes the other's chunk size as well as its values.
-  virtual CQlChunkScalarValueList& operator=(const CQlChunkScalarValueList& other) {
+  CQlChunkScalarValueList& operator=(const CQlChunkScalarValueList& other) {
     if (this == &other) return *this;
     chunkSize_ = other.chunkSize_;
     SetCount(other.count_);
@@ -111,7 +111,8 @@ class CQlChunkScalarValueList : public CQlScalarValueListBase<T> {
       RemoveAll();
       return;
     }
-    std::memmove(this->data_ + first, this->data_ + lastIndex + 1, sizeof(T) * (this->count_ - lastIndex - 1));
+    std::memmove(this->data_ + first, this->data_ + lastIndex + 1,
+                 sizeof(T) * (this->count_ - lastIndex - 1));
     uint32_t rest = this->count_ - removed;
     std::memset(static_cast<void*>(this->data_ + rest), 0, sizeof(T) * removed);
     this->count_ = rest;

@@ -52,8 +52,10 @@ class CQlSingleLinkedValueList : public CQlObject {
       Node* previous = nullptr;
       Node* at = Find(position, &previous);
       node->next = at;
-      if (previous == nullptr) head_ = node;
-      else previous->next = node;
+      if (previous == nullptr)
+        head_ = node;
+      else
+        previous->next = node;
     } else {
       Node* last = Find(static_cast<int32_t>(count_) - 1, nullptr);
       last->next = node;
@@ -65,8 +67,10 @@ class CQlSingleLinkedValueList : public CQlObject {
     if (count_ == 0) return;
     Node* previous = nullptr;
     Node* at = Find(index, &previous);
-    if (previous == nullptr) head_ = at->next;
-    else previous->next = at->next;
+    if (previous == nullptr)
+      head_ = at->next;
+    else
+      previous->next = at->next;
     delete at;
     --count_;
   }

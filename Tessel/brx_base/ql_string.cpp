@@ -26,7 +26,9 @@ CQlString& NumberFormat() {
   return format;
 }
 
-bool IsWhite(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool IsWhite(char c) {
+  return c == ' ' || (c >= 9 && c <= 13);
+}
 
 // The text of an integer, rendered without going through the number format.
 template <typename T>
@@ -86,8 +88,10 @@ void CQlString::Grow(int64_t newLength, bool keep) {
   while (needed > c) c += std::max<int64_t>(c / 2, 1);
   c = std::min<int64_t>(c, kMaxLength);
   auto* fresh = new char[static_cast<size_t>(c) + 1];
-  if (keep && buffer_ != nullptr) std::memcpy(fresh, buffer_, static_cast<size_t>(length_) + 1);
-  else fresh[0] = 0;
+  if (keep && buffer_ != nullptr)
+    std::memcpy(fresh, buffer_, static_cast<size_t>(length_) + 1);
+  else
+    fresh[0] = 0;
   delete[] buffer_;
   buffer_ = fresh;
   capacity_ = static_cast<int32_t>(c + 1);
@@ -115,13 +119,19 @@ void CQlString::AppendChars(const char* s, int64_t n) {
 
 // ---- construction ----
 
-CQlString::CQlString(const CQlString& s, int32_t start, int32_t count) : CQlObject() { Assign(s, start, count); }
-CQlString::CQlString(const char* s, int32_t start, int32_t count) { Assign(s, start, count); }
+CQlString::CQlString(const CQlString& s, int32_t start, int32_t count) : CQlObject() {
+  Assign(s, start, count);
+}
+CQlString::CQlString(const char* s, int32_t start, int32_t count) {
+  Assign(s, start, count);
+}
 CQlString::CQlString(const std::string& s) {
   int32_t n = ClampLength(static_cast<int64_t>(s.size()));
   Assign(s.data(), 0, n, n);
 }
-CQlString::CQlString(char c, int32_t n) { Fill(c, n); }
+CQlString::CQlString(char c, int32_t n) {
+  Fill(c, n);
+}
 CQlString::CQlString(short v) : CQlString(Decimal(v)) {}
 CQlString::CQlString(unsigned short v) : CQlString(Decimal(v)) {}
 CQlString::CQlString(int v) : CQlString(Decimal(v)) {}
@@ -135,27 +145,43 @@ CQlString::CQlString(const void* p) {
   int n = std::snprintf(text, sizeof text, "%p", p);
   Assign(text, 0, n);
 }
-CQlString::CQlString(float v, const char* format) { SetNumber(v, format); }
-CQlString::CQlString(double v, const char* format) { SetNumber(v, format); }
+CQlString::CQlString(float v, const char* format) {
+  SetNumber(v, format);
+}
+CQlString::CQlString(double v, const char* format) {
+  SetNumber(v, format);
+}
 CQlString::CQlString(CQlString&& s) noexcept
     : CQlObject(), length_(s.length_), buffer_(s.buffer_), capacity_(s.capacity_) {
   s.length_ = 0;
   s.buffer_ = nullptr;
   s.capacity_ = 0;
 }
-CQlString::~CQlString() { delete[] buffer_; }
+CQlString::~CQlString() {
+  delete[] buffer_;
+}
 
 // ---- settings ----
 
-void CQlString::SetMinCapacity(int32_t n) { g_minCapacity = std::max<int32_t>(n, 1); }
-void CQlString::SetCaseSensitive(bool caseSensitive) { g_compare = caseSensitive ? &std::strcmp : &QlStricmp; }
-void CQlString::SetCompareFunction(CompareFunction f) { g_compare = f != nullptr ? f : &std::strcmp; }
-CQlString::CompareFunction CQlString::GetCompareFunction() { return g_compare; }
+void CQlString::SetMinCapacity(int32_t n) {
+  g_minCapacity = std::max<int32_t>(n, 1);
+}
+void CQlString::SetCaseSensitive(bool caseSensitive) {
+  g_compare = caseSensitive ? &std::strcmp : &QlStricmp;
+}
+void CQlString::SetCompareFunction(CompareFunction f) {
+  g_compare = f != nullptr ? f : &std::strcmp;
+}
+CQlString::CompareFunction CQlString::GetCompareFunction() {
+  return g_compare;
+}
 void CQlString::SetNumberFormat(const char* format) {
   if (format == nullptr || *format == 0 || !IsNumberFormat(format)) return;
   NumberFormat() = format;
 }
-const CQlString& CQlString::GetNumberFormat() { return NumberFormat(); }
+const CQlString& CQlString::GetNumberFormat() {
+  return NumberFormat();
+}
 
 // ---- assignment ----
 
@@ -209,14 +235,30 @@ CQlString& CQlString::operator=(char c) {
   Fill(c, 1);
   return *this;
 }
-CQlString& CQlString::operator=(short v) { return *this = Decimal(v); }
-CQlString& CQlString::operator=(unsigned short v) { return *this = Decimal(v); }
-CQlString& CQlString::operator=(int v) { return *this = Decimal(v); }
-CQlString& CQlString::operator=(unsigned int v) { return *this = Decimal(v); }
-CQlString& CQlString::operator=(long v) { return *this = Decimal(v); }
-CQlString& CQlString::operator=(unsigned long v) { return *this = Decimal(v); }
-CQlString& CQlString::operator=(long long v) { return *this = Decimal(v); }
-CQlString& CQlString::operator=(unsigned long long v) { return *this = Decimal(v); }
+CQlString& CQlString::operator=(short v) {
+  return *this = Decimal(v);
+}
+CQlString& CQlString::operator=(unsigned short v) {
+  return *this = Decimal(v);
+}
+CQlString& CQlString::operator=(int v) {
+  return *this = Decimal(v);
+}
+CQlString& CQlString::operator=(unsigned int v) {
+  return *this = Decimal(v);
+}
+CQlString& CQlString::operator=(long v) {
+  return *this = Decimal(v);
+}
+CQlString& CQlString::operator=(unsigned long v) {
+  return *this = Decimal(v);
+}
+CQlString& CQlString::operator=(long long v) {
+  return *this = Decimal(v);
+}
+CQlString& CQlString::operator=(unsigned long long v) {
+  return *this = Decimal(v);
+}
 CQlString& CQlString::operator=(float v) {
   SetNumber(v, "");
   return *this;
@@ -274,8 +316,10 @@ CQlString& CQlString::Format(const char* format, ...) {
 void CQlString::SetBuffer(const char* p, int32_t n) {
   n = std::max(n, 0);
   auto* fresh = new char[static_cast<size_t>(n) + 1];
-  if (p != nullptr && n > 0) std::memcpy(fresh, p, static_cast<size_t>(n));
-  else n = 0;
+  if (p != nullptr && n > 0)
+    std::memcpy(fresh, p, static_cast<size_t>(n));
+  else
+    n = 0;
   delete[] buffer_;
   buffer_ = fresh;
   capacity_ = n + 1;
@@ -303,7 +347,9 @@ void CQlString::Append(const CQlString& s) {
   if (s.buffer_ == nullptr) return;
   AppendChars(s.buffer_, static_cast<int64_t>(std::strlen(s.buffer_)));
 }
-void CQlString::Append(char c) { AppendChars(&c, 1); }
+void CQlString::Append(char c) {
+  AppendChars(&c, 1);
+}
 void CQlString::Append(const char* s) {
   if (s == nullptr) return;
   AppendChars(s, static_cast<int64_t>(std::strlen(s)));
@@ -320,16 +366,36 @@ CQlString& CQlString::operator+=(const char* s) {
   Append(s);
   return *this;
 }
-CQlString& CQlString::operator+=(short v) { return *this += Decimal(v); }
-CQlString& CQlString::operator+=(unsigned short v) { return *this += Decimal(v); }
-CQlString& CQlString::operator+=(int v) { return *this += Decimal(v); }
-CQlString& CQlString::operator+=(unsigned int v) { return *this += Decimal(v); }
-CQlString& CQlString::operator+=(long v) { return *this += Decimal(v); }
-CQlString& CQlString::operator+=(unsigned long v) { return *this += Decimal(v); }
-CQlString& CQlString::operator+=(long long v) { return *this += Decimal(v); }
-CQlString& CQlString::operator+=(unsigned long long v) { return *this += Decimal(v); }
-CQlString& CQlString::operator+=(float v) { return *this += CQlString(v, ""); }
-CQlString& CQlString::operator+=(double v) { return *this += CQlString(v, ""); }
+CQlString& CQlString::operator+=(short v) {
+  return *this += Decimal(v);
+}
+CQlString& CQlString::operator+=(unsigned short v) {
+  return *this += Decimal(v);
+}
+CQlString& CQlString::operator+=(int v) {
+  return *this += Decimal(v);
+}
+CQlString& CQlString::operator+=(unsigned int v) {
+  return *this += Decimal(v);
+}
+CQlString& CQlString::operator+=(long v) {
+  return *this += Decimal(v);
+}
+CQlString& CQlString::operator+=(unsigned long v) {
+  return *this += Decimal(v);
+}
+CQlString& CQlString::operator+=(long long v) {
+  return *this += Decimal(v);
+}
+CQlString& CQlString::operator+=(unsigned long long v) {
+  return *this += Decimal(v);
+}
+CQlString& CQlString::operator+=(float v) {
+  return *this += CQlString(v, "");
+}
+CQlString& CQlString::operator+=(double v) {
+  return *this += CQlString(v, "");
+}
 
 CQlString& CQlString::operator*=(int32_t n) {
   if (n <= 0) {
@@ -366,7 +432,9 @@ CQlString operator*(const CQlString& s, int32_t n) {
   if (n >= 2) r *= n;
   return r;
 }
-CQlString operator*(int32_t n, const CQlString& s) { return s * n; }
+CQlString operator*(int32_t n, const CQlString& s) {
+  return s * n;
+}
 
 // ---- access ----
 
@@ -374,7 +442,9 @@ int32_t CQlString::GetLength(const char* s) {
   return s == nullptr ? 0 : ClampLength(static_cast<int64_t>(std::strlen(s)));
 }
 
-const char* CQlString::GetBuffer() const { return buffer_ != nullptr ? buffer_ : kEmptyText; }
+const char* CQlString::GetBuffer() const {
+  return buffer_ != nullptr ? buffer_ : kEmptyText;
+}
 
 const char* CQlString::GetPointer(int32_t offset) const {
   if (buffer_ == nullptr) return kEmptyText;
@@ -386,7 +456,9 @@ char& CQlString::GetAt(int32_t index) {
   return buffer_[std::clamp(index, 0, length_)];
 }
 
-char CQlString::GetAt(int32_t index) const { return GetBuffer()[std::clamp(index, 0, length_)]; }
+char CQlString::GetAt(int32_t index) const {
+  return GetBuffer()[std::clamp(index, 0, length_)];
+}
 
 char* CQlString::Duplicate(char** out) const {
   auto* copy = new char[static_cast<size_t>(length_) + 1];
@@ -398,15 +470,21 @@ char* CQlString::Duplicate(char** out) const {
 // ---- comparison ----
 
 namespace {
-const char* TextOf(const char* s) { return s != nullptr ? s : kEmptyText; }
-int Cmp(const char* a, const char* b) { return g_compare(TextOf(a), TextOf(b)); }
+const char* TextOf(const char* s) {
+  return s != nullptr ? s : kEmptyText;
+}
+int Cmp(const char* a, const char* b) {
+  return g_compare(TextOf(a), TextOf(b));
+}
 bool Equal(const char* a, const char* b) {
   a = TextOf(a);
   b = TextOf(b);
   if (*a == 0 || *b == 0) return *a == 0 && *b == 0;
   return g_compare(a, b) == 0;
 }
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+  return (v > 0) - (v < 0);
+}
 }  // namespace
 
 int CQlString::Compare(const CQlString& other, bool caseSensitive) const {
@@ -417,24 +495,60 @@ int CQlString::Compare(const CQlString& other, bool caseSensitive) const {
   return Sign(caseSensitive ? std::strcmp(buffer_, other.buffer_) : QlStricmp(buffer_, other.buffer_));
 }
 
-bool operator==(const CQlString& a, const CQlString& b) { return Equal(a.GetBuffer(), b.GetBuffer()); }
-bool operator==(const CQlString& a, const char* b) { return Equal(a.GetBuffer(), b); }
-bool operator==(const char* a, const CQlString& b) { return Equal(a, b.GetBuffer()); }
-bool operator!=(const CQlString& a, const CQlString& b) { return !(a == b); }
-bool operator!=(const CQlString& a, const char* b) { return !(a == b); }
-bool operator!=(const char* a, const CQlString& b) { return !(a == b); }
-bool operator<(const CQlString& a, const CQlString& b) { return Cmp(a, b) < 0; }
-bool operator<(const CQlString& a, const char* b) { return Cmp(a, b) < 0; }
-bool operator<(const char* a, const CQlString& b) { return Cmp(a, b) < 0; }
-bool operator<=(const CQlString& a, const CQlString& b) { return Cmp(a, b) <= 0; }
-bool operator<=(const CQlString& a, const char* b) { return Cmp(a, b) <= 0; }
-bool operator<=(const char* a, const CQlString& b) { return Cmp(a, b) <= 0; }
-bool operator>(const CQlString& a, const CQlString& b) { return Cmp(a, b) > 0; }
-bool operator>(const CQlString& a, const char* b) { return Cmp(a, b) > 0; }
-bool operator>(const char* a, const CQlString& b) { return Cmp(a, b) > 0; }
-bool operator>=(const CQlString& a, const CQlString& b) { return Cmp(a, b) >= 0; }
-bool operator>=(const CQlString& a, const char* b) { return Cmp(a, b) >= 0; }
-bool operator>=(const char* a, const CQlString& b) { return Cmp(a, b) >= 0; }
+bool operator==(const CQlString& a, const CQlString& b) {
+  return Equal(a.GetBuffer(), b.GetBuffer());
+}
+bool operator==(const CQlString& a, const char* b) {
+  return Equal(a.GetBuffer(), b);
+}
+bool operator==(const char* a, const CQlString& b) {
+  return Equal(a, b.GetBuffer());
+}
+bool operator!=(const CQlString& a, const CQlString& b) {
+  return !(a == b);
+}
+bool operator!=(const CQlString& a, const char* b) {
+  return !(a == b);
+}
+bool operator!=(const char* a, const CQlString& b) {
+  return !(a == b);
+}
+bool operator<(const CQlString& a, const CQlString& b) {
+  return Cmp(a, b) < 0;
+}
+bool operator<(const CQlString& a, const char* b) {
+  return Cmp(a, b) < 0;
+}
+bool operator<(const char* a, const CQlString& b) {
+  return Cmp(a, b) < 0;
+}
+bool operator<=(const CQlString& a, const CQlString& b) {
+  return Cmp(a, b) <= 0;
+}
+bool operator<=(const CQlString& a, const char* b) {
+  return Cmp(a, b) <= 0;
+}
+bool operator<=(const char* a, const CQlString& b) {
+  return Cmp(a, b) <= 0;
+}
+bool operator>(const CQlString& a, const CQlString& b) {
+  return Cmp(a, b) > 0;
+}
+bool operator>(const CQlString& a, const char* b) {
+  return Cmp(a, b) > 0;
+}
+bool operator>(const char* a, const CQlString& b) {
+  return Cmp(a, b) > 0;
+}
+bool operator>=(const CQlString& a, const CQlString& b) {
+  return Cmp(a, b) >= 0;
+}
+bool operator>=(const CQlString& a, const char* b) {
+  return Cmp(a, b) >= 0;
+}
+bool operator>=(const char* a, const CQlString& b) {
+  return Cmp(a, b) >= 0;
+}
 
 // ---- searching ----
 
@@ -442,7 +556,9 @@ int32_t CQlString::Find(const char* what) const {
   const char* hit = std::strstr(GetBuffer(), TextOf(what));
   return hit == nullptr ? -1 : static_cast<int32_t>(hit - GetBuffer());
 }
-int32_t CQlString::Find(const CQlString& what) const { return Find(what.GetBuffer()); }
+int32_t CQlString::Find(const CQlString& what) const {
+  return Find(what.GetBuffer());
+}
 
 int32_t CQlString::FindNext(const CQlString& what, int32_t pos) const {
   if (pos < 0 || pos >= length_) return -1;
@@ -458,19 +574,31 @@ int32_t CQlString::ReverseFind(const CQlString& what, int32_t pos) const {
   }
   return -1;
 }
-int32_t CQlString::ReverseFind(const CQlString& what) const { return ReverseFind(what, length_); }
+int32_t CQlString::ReverseFind(const CQlString& what) const {
+  return ReverseFind(what, length_);
+}
 
 // ---- cutting and editing ----
 
-void CQlString::Left(int32_t n) { Assign(*this, 0, n); }
-void CQlString::Mid(int32_t start, int32_t n) { Assign(*this, start, n); }
+void CQlString::Left(int32_t n) {
+  Assign(*this, 0, n);
+}
+void CQlString::Mid(int32_t start, int32_t n) {
+  Assign(*this, start, n);
+}
 void CQlString::Right(int32_t n) {
   if (n >= length_) return;
   Assign(*this, length_ - n, n);
 }
-CQlString CQlString::Mid(int32_t start, int32_t n) const { return CQlString(*this, start, n); }
-CQlString CQlString::Left(const char* s, int32_t n) { return CQlString(s, 0, n); }
-CQlString CQlString::Mid(const char* s, int32_t start, int32_t n) { return CQlString(s, start, n); }
+CQlString CQlString::Mid(int32_t start, int32_t n) const {
+  return CQlString(*this, start, n);
+}
+CQlString CQlString::Left(const char* s, int32_t n) {
+  return CQlString(s, 0, n);
+}
+CQlString CQlString::Mid(const char* s, int32_t start, int32_t n) {
+  return CQlString(s, start, n);
+}
 CQlString CQlString::Right(const char* s, int32_t n) {
   CQlString r(s);
   r.Right(n);
@@ -521,7 +649,9 @@ int32_t CQlString::ReplaceAll(CQlString& t, const CQlString& what, const CQlStri
 int32_t CQlString::ReplaceAll(const CQlString& what, const CQlString& by, int32_t maxCount) {
   return ReplaceAll(*this, what, by, maxCount);
 }
-int32_t CQlString::ReplaceFirst(const CQlString& what, const CQlString& by) { return ReplaceAll(what, by, 1); }
+int32_t CQlString::ReplaceFirst(const CQlString& what, const CQlString& by) {
+  return ReplaceAll(what, by, 1);
+}
 
 int32_t CQlString::Split(CQlString** pieces, const CQlString& separator) const {
   const int32_t sepLength = separator.length_;
@@ -614,8 +744,8 @@ int32_t& CQlString::ToInt(int32_t& out) const {
 
 int32_t& CQlString::ToLong(int32_t& out) const {
   long long v = std::strtoll(GetBuffer(), nullptr, 10);
-  out = static_cast<int32_t>(std::clamp<long long>(v, std::numeric_limits<int32_t>::min(),
-                                                   std::numeric_limits<int32_t>::max()));
+  out = static_cast<int32_t>(
+      std::clamp<long long>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   return out;
 }
 
@@ -644,7 +774,8 @@ std::istream& operator>>(std::istream& is, CQlString& s) {
   unsigned char bytes[4] = {0, 0, 0, 0};
   is.read(reinterpret_cast<char*>(bytes), 4);
   uint32_t n = 0;
-  if (is.gcount() == 4) n = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+  if (is.gcount() == 4)
+    n = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
   // The stored length is only a claim: read in bounded steps and keep what
   // really came.
   std::string got;

@@ -15,7 +15,7 @@ class CQlValueList : public CQlValueListBase<T> {
   CQlValueList(const CQlValueList& other) : CQlValueListBase<T>(other) { *this = other; }
   ~CQlValueList() override { delete[] this->data_; }
 
-  virtual CQlValueList& operator=(const CQlValueList& other) {
+  CQlValueList& operator=(const CQlValueList& other) {
     if (this == &other) return *this;
     Replace(other.data_, other.count_);
     return *this;
@@ -84,8 +84,11 @@ template <typename T>
 class CQlChunkValueList : public CQlValueListBase<T> {
  public:
   CQlChunkValueList() = default;
-  CQlChunkValueList(uint32_t n, uint32_t chunkSize) : chunkSize_(chunkSize == 0 ? 1 : chunkSize) { SetCount(n); }
-  CQlChunkValueList(const CQlChunkValueList& other) : CQlValueListBase<T>(other), chunkSize_(other.chunkSize_) {
+  CQlChunkValueList(uint32_t n, uint32_t chunkSize) : chunkSize_(chunkSize == 0 ? 1 : chunkSize) {
+    SetCount(n);
+  }
+  CQlChunkValueList(const CQlChunkValueList& other)
+      : CQlValueListBase<T>(other), chunkSize_(other.chunkSize_) {
     *this = other;
   }
   ~CQlChunkValueList() override { delete[] this->data_; }
@@ -95,7 +98,7 @@ class CQlChunkValueList : public CQlValueListBase<T> {
 
   // Keeps this list's chunk size; new storage only when the other's count
   // does not fit.
-  virtual CQlChunkValueList& operator=(const CQlChunkValueList& other) {
+  CQlChunkValueList& operator=(const CQlChunkValueList& other) {
     if (this == &other) return *this;
     if (other.count_ == 0) {
       Clear(false);

@@ -43,16 +43,24 @@ void CQlErrorHandler::HandleFatal(const CQlException& exception) {
   std::exit(kAbortExitStatus);
 }
 
-uint32_t CQlErrorHandler::OnException(const CQlException* /*exception*/, uint32_t /*event*/) { return 1; }
+uint32_t CQlErrorHandler::OnException(const CQlException* /*exception*/, uint32_t /*event*/) {
+  return 1;
+}
 
 CQlErrorHandler& CQlErrorHandler::GetErrorHandler() {
   static CQlErrorHandler defaultHandler;
   return g_installed != nullptr ? *g_installed : defaultHandler;
 }
 
-void CQlErrorHandler::SetErrorHandler(CQlErrorHandler* handler) { g_installed = handler; }
-void CQlErrorHandler::SetStackTraceDisabled(bool disabled) { g_stackTraceDisabled = disabled; }
-bool CQlErrorHandler::IsStackTraceDisabled() { return g_stackTraceDisabled; }
+void CQlErrorHandler::SetErrorHandler(CQlErrorHandler* handler) {
+  g_installed = handler;
+}
+void CQlErrorHandler::SetStackTraceDisabled(bool disabled) {
+  g_stackTraceDisabled = disabled;
+}
+bool CQlErrorHandler::IsStackTraceDisabled() {
+  return g_stackTraceDisabled;
+}
 
 void CQlErrorHandler::FormatMessage(CQlString& text, const CQlException& exception) {
   text += exception.GetClass();

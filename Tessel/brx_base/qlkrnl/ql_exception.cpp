@@ -6,12 +6,14 @@
 namespace {
 constexpr const char* kStackTraceDisabled = "stack trace functionality is disabled";
 
-int32_t LevelOf(uint32_t severity) { return severity == 0 ? 0 : (severity == 1 ? 1 : 2); }
+int32_t LevelOf(uint32_t severity) {
+  return severity == 0 ? 0 : (severity == 1 ? 1 : 2);
+}
 }  // namespace
 
 CQlException::CQlException(uint32_t severity, uint32_t code, const CQlString& function,
-                           const CQlString& className, const CQlString& parameters, const CQlString& additional,
-                           bool noStackTrace)
+                           const CQlString& className, const CQlString& parameters,
+                           const CQlString& additional, bool noStackTrace)
     : code_(code),
       function_(function),
       class_(className),
@@ -45,31 +47,42 @@ CQlException::CQlException(const CQlException& other, uint32_t severity)
   Announce();
 }
 
-CQlException::~CQlException() { CQlErrorHandler::GetErrorHandler().OnException(this, CQlErrorHandler::kDestroyed); }
+CQlException::~CQlException() {
+  CQlErrorHandler::GetErrorHandler().OnException(this, CQlErrorHandler::kDestroyed);
+}
 
-void CQlException::Announce() { CQlErrorHandler::GetErrorHandler().OnException(this, CQlErrorHandler::kCreated); }
+void CQlException::Announce() {
+  CQlErrorHandler::GetErrorHandler().OnException(this, CQlErrorHandler::kCreated);
+}
 
 CQlLockedLogger& CQlException::GetText(CQlLockedLogger& line) const {
-  return line << "EXCEPTION code:" << GetCode() << " cl:" << class_ << " Fun:" << function_ << " Pars:"
-              << parameters_ << " Add:" << additional_;
+  return line << "EXCEPTION code:" << GetCode() << " cl:" << class_ << " Fun:" << function_
+              << " Pars:" << parameters_ << " Add:" << additional_;
 }
 
 CQlFatalException::CQlFatalException(uint32_t code, const CQlString& function, const CQlString& className,
-                                     const CQlString& parameters, const CQlString& additional, bool noStackTrace)
+                                     const CQlString& parameters, const CQlString& additional,
+                                     bool noStackTrace)
     : CQlException(kFatal, code, function, className, parameters, additional, noStackTrace) {}
 
-void CQlFatalException::Handle() { CQlErrorHandler::GetErrorHandler().HandleFatal(*this); }
+void CQlFatalException::Handle() {
+  CQlErrorHandler::GetErrorHandler().HandleFatal(*this);
+}
 
 CQlSeriousException::CQlSeriousException(uint32_t code, const CQlString& function, const CQlString& className,
                                          const CQlString& parameters, const CQlString& additional,
                                          bool noStackTrace)
     : CQlException(kSerious, code, function, className, parameters, additional, noStackTrace) {}
 
-void CQlSeriousException::Handle() { CQlErrorHandler::GetErrorHandler().HandleSerious(*this); }
+void CQlSeriousException::Handle() {
+  CQlErrorHandler::GetErrorHandler().HandleSerious(*this);
+}
 
 CQlWarningException::CQlWarningException(uint32_t code, const CQlString& function, const CQlString& className,
                                          const CQlString& parameters, const CQlString& additional,
                                          bool noStackTrace)
     : CQlException(kWarning, code, function, className, parameters, additional, noStackTrace) {}
 
-void CQlWarningException::Handle() { CQlErrorHandler::GetErrorHandler().HandleWarning(*this); }
+void CQlWarningException::Handle() {
+  CQlErrorHandler::GetErrorHandler().HandleWarning(*this);
+}
