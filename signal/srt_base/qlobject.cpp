@@ -1,0 +1,7 @@
+#include "signal/srt_base/qlobject.h"
+
+namespace SRT_BASE {
+
+CQlObject::~CQlObject() = default;
+
+}  // namespace SRT_BASE
