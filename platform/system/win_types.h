@@ -69,7 +69,10 @@ using HCURSOR = struct HCURSOR__*;
 using HBRUSH = struct HBRUSH__*;
 using HGLOBAL = HANDLE;
 using HRSRC = struct HRSRC__*;
-using FARPROC = std::intptr_t (*)();
+// Exported functions are handed out with no particular type and cast to
+// their own by the caller; void (*)() is the type such casts may start from
+// without a warning.
+using FARPROC = void (*)();
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
