@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/system/errno_map.h"
+#include "platform/system/unique_fd.h"
 #include "platform/system/win_error.h"
 
 namespace platform {
@@ -86,6 +87,12 @@ DWORD ClaimShareAccess(int fd, ShareAccess access, ShareAccess denied) {
 
 bool IsDeletionDenied(int fd) {
   return OtherHoldsMarker(fd, kDeniesDelete);
+}
+
+bool IsDeletionDeniedAt(const std::string& native_path) {
+  UniqueFd fd(::open(native_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) fd.Reset(::open(native_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  return fd.valid() && IsDeletionDenied(fd.get());
 }
 
 DWORD LockRange(int fd, std::uint64_t offset, std::uint64_t length) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/system/win_types.h"
 
@@ -36,6 +37,10 @@ DWORD ClaimShareAccess(int fd, ShareAccess access, ShareAccess denied);
 
 // True when another handle on the file behind `fd` denies deletion.
 bool IsDeletionDenied(int fd);
+
+// True when a handle on the file at `native_path` denies deletion; a file
+// that cannot be opened is held by nobody through this layer.
+bool IsDeletionDeniedAt(const std::string& native_path);
 
 // Exclusive lock on [offset, offset + length); ERROR_LOCK_VIOLATION when
 // another handle holds part of it. A range of length 0 locks nothing.

@@ -151,4 +151,44 @@ BOOL FlushFileBuffers(HANDLE hFile) {
   });
 }
 
+namespace {
+
+std::uint64_t Combine(DWORD low, DWORD high) {
+  return (std::uint64_t{high} << 32) | low;
+}
+
+}  // namespace
+
+BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToLockLow,
+              DWORD nNumberOfBytesToLockHigh) {
+  return GuardedCall(FALSE, [&]() -> BOOL {
+    auto file = platform::LookupHandle<FileObject>(hFile);
+    if (!file) return FALSE;
+    const DWORD error = file->Lock(Combine(dwFileOffsetLow, dwFileOffsetHigh),
+                                   Combine(nNumberOfBytesToLockLow, nNumberOfBytesToLockHigh));
+    return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
+  });
+}
+
+BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToUnlockLow,
+                DWORD nNumberOfBytesToUnlockHigh) {
+  return GuardedCall(FALSE, [&]() -> BOOL {
+    auto file = platform::LookupHandle<FileObject>(hFile);
+    if (!file) return FALSE;
+    const DWORD error = file->Unlock(Combine(dwFileOffsetLow, dwFileOffsetHigh),
+                                     Combine(nNumberOfBytesToUnlockLow, nNumberOfBytesToUnlockHigh));
+    return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
+  });
+}
+
+BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
+                 LPFILETIME lpLastWriteTime) {
+  return GuardedCall(FALSE, [&]() -> BOOL {
+    auto file = platform::LookupHandle<FileObject>(hFile);
+    if (!file) return FALSE;
+    const DWORD error = file->Times(lpCreationTime, lpLastAccessTime, lpLastWriteTime);
+    return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
+  });
+}
+
 }  // extern "C"

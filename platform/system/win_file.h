@@ -68,6 +68,35 @@ using PLARGE_INTEGER = LARGE_INTEGER*;
 using PULARGE_INTEGER = ULARGE_INTEGER*;
 using LPFILETIME = FILETIME*;
 
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  CHAR cFileName[MAX_PATH];
+  CHAR cAlternateFileName[14];
+};
+using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
+
+// Drive types.
+inline constexpr UINT DRIVE_UNKNOWN = 0;
+inline constexpr UINT DRIVE_NO_ROOT_DIR = 1;
+inline constexpr UINT DRIVE_REMOVABLE = 2;
+inline constexpr UINT DRIVE_FIXED = 3;
+inline constexpr UINT DRIVE_REMOTE = 4;
+inline constexpr UINT DRIVE_CDROM = 5;
+inline constexpr UINT DRIVE_RAMDISK = 6;
+
+// Error modes.
+inline constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
+inline constexpr UINT SEM_NOGPFAULTERRORBOX = 0x0002;
+inline constexpr UINT SEM_NOALIGNMENTFAULTEXCEPT = 0x0004;
+inline constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
+
 extern "C" {
 
 // Opens or creates a file. Answers its handle, or INVALID_HANDLE_VALUE with:
@@ -156,5 +185,87 @@ DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, L
 
 // The current folder, native, without a trailing separator.
 DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
+
+// Locks the byte range for this handle alone: other handles, in this
+// process or another, get ERROR_LOCK_VIOLATION from LockFile and from reads
+// and writes that touch it. A range overlapping one this handle holds fails
+// with ERROR_LOCK_VIOLATION too. Locks go with the handle.
+BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToLockLow,
+              DWORD nNumberOfBytesToLockHigh);
+// Releases a range locked before with exactly this offset and length;
+// ERROR_NOT_LOCKED otherwise.
+BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToUnlockLow,
+                DWORD nNumberOfBytesToUnlockHigh);
+
+// Creation (the change time where the file system keeps no birth time), last
+// access and last write time; each pointer may be null.
+BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
+                 LPFILETIME lpLastWriteTime);
+
+// FILE_ATTRIBUTE_READONLY clears every write permission bit of a file, its
+// absence gives the owner write permission back; the other attributes
+// (hidden, system, archive, ...) are accepted and have no effect. Errors as
+// GetFileAttributesA.
+BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
+
+// Copies a file's contents, read-only attribute and last write time.
+// Errors: ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND (source or target
+// folder), ERROR_FILE_EXISTS (target exists and bFailIfExists),
+// ERROR_ACCESS_DENIED (source a folder, target read-only),
+// ERROR_SHARING_VIOLATION, ERROR_DISK_FULL; a partial target is removed.
+BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
+
+// Renames a file or folder; never replaces an existing target
+// (ERROR_ALREADY_EXISTS). A file moves across file systems by copy and
+// delete; a folder cannot (ERROR_NOT_SAME_DEVICE). ERROR_SHARING_VIOLATION
+// while the source is open without FILE_SHARE_DELETE.
+BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
+
+// Lists the entries of one folder whose names match the last component of
+// lpFileName: Windows wildcards ('*', '?'; "*.*" matches every name, "x.*"
+// also "x", "x." only names without a dot), case-insensitively, in the order
+// of their upper-case names; "." and ".." are left out. Links are reported as
+// FILE_ATTRIBUTE_REPARSE_POINT and never followed. Answers a find handle, or
+// INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (nothing matches),
+// ERROR_PATH_NOT_FOUND (no such folder), ERROR_INVALID_PARAMETER (null).
+HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
+// The next entry; FALSE with ERROR_NO_MORE_FILES after the last.
+BOOL FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
+BOOL FindClose(HANDLE hFindFile);
+
+// Changes the process's current folder; ERROR_DIRECTORY for a file.
+BOOL SetCurrentDirectoryA(LPCSTR lpPathName);
+
+// Composes lpPathName, a separator, the first three characters of the prefix,
+// a number in hexadecimal and ".tmp" into lpTempFileName (MAX_PATH bytes).
+// With uUnique 0 it tries numbers until it creates a new empty file, never
+// opening an existing one, and answers the number; otherwise it answers
+// uUnique and creates nothing. 0 on failure: ERROR_INVALID_PARAMETER (null),
+// ERROR_DIRECTORY (no such folder), ERROR_BUFFER_OVERFLOW (the name would
+// not fit), ERROR_FILE_EXISTS (every number taken).
+UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
+
+// The space of the file system that holds the folder (the current one when
+// null): bytes free for this user, total bytes, free bytes; each pointer may
+// be null. ERROR_PATH_NOT_FOUND, ERROR_DIRECTORY (not a folder).
+BOOL GetDiskFreeSpaceExA(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
+                         PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes);
+// The same as 512-byte sectors and clusters; cluster counts beyond 32 bits
+// are cut to 0xFFFFFFFF, as Windows does.
+BOOL GetDiskFreeSpaceA(LPCSTR lpRootPathName, LPDWORD lpSectorsPerCluster, LPDWORD lpBytesPerSector,
+                       LPDWORD lpNumberOfFreeClusters, LPDWORD lpTotalNumberOfClusters);
+
+// DRIVE_NO_ROOT_DIR when the path is no existing folder, DRIVE_REMOTE for a
+// network file system, DRIVE_RAMDISK for a memory one, DRIVE_CDROM for a
+// disc one, otherwise DRIVE_FIXED. Null asks for the current folder.
+UINT GetDriveTypeA(LPCSTR lpRootPathName);
+
+// The drive map's drive letters as bits (bit 0 is A:).
+DWORD GetLogicalDrives();
+
+// Sets the process's error mode and answers the previous one. The layer shows
+// no critical-error boxes in any mode; the value is kept for callers that
+// restore it.
+UINT SetErrorMode(UINT uMode);
 
 }  // extern "C"

@@ -1,9 +1,12 @@
 #include "platform/system/win_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -368,6 +371,107 @@ TEST_F(WinFileTest, InvalidHandlesFailWithInvalidHandle) {
   HANDLE closed = Open(file_, GENERIC_WRITE, 0, CREATE_NEW);
   ASSERT_TRUE(CloseHandle(closed));
   EXPECT_FALSE(WriteText(closed, "late"));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+class WinFileLockTest : public WinFileTest {
+ protected:
+  void SetUp() override {
+    MakeFile(file_, std::string(100, 'x'));
+    holder_ = Open(file_, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING);
+    ASSERT_NE(holder_, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(LockFile(holder_, 10, 0, 20, 0));  // bytes 10 to 29
+  }
+  void TearDown() override { CloseHandle(holder_); }
+
+  HANDLE holder_ = INVALID_HANDLE_VALUE;
+};
+
+struct RangeCase {
+  DWORD offset;
+  DWORD length;
+  bool free;
+};
+
+constexpr RangeCase kRangeCases[] = {
+    {0, 10, true}, {30, 10, true}, {0, 11, false}, {29, 1, false}, {15, 2, false}, {0, 100, false},
+};
+
+TEST_F(WinFileLockTest, LockedRangeRefusesOtherHandles) {
+  Handle other(Open(file_, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING));
+  for (const auto& c : kRangeCases) {
+    EXPECT_EQ(LockFile(other.get(), c.offset, 0, c.length, 0) != FALSE, c.free)
+        << c.offset << "+" << c.length;
+    if (c.free) {
+      EXPECT_TRUE(UnlockFile(other.get(), c.offset, 0, c.length, 0));
+    } else {
+      EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+    }
+    char buffer[100];
+    DWORD count = 0;
+    SetFilePointer(other.get(), static_cast<LONG>(c.offset), nullptr, FILE_BEGIN);
+    EXPECT_EQ(ReadFile(other.get(), buffer, c.length, &count, nullptr) != FALSE, c.free);
+    if (!c.free) {
+      EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+    }
+    SetFilePointer(other.get(), static_cast<LONG>(c.offset), nullptr, FILE_BEGIN);
+    EXPECT_EQ(WriteFile(other.get(), buffer, c.length, &count, nullptr) != FALSE, c.free);
+  }
+  // The holder itself reads and writes its range.
+  SetFilePointer(holder_, 10, nullptr, FILE_BEGIN);
+  EXPECT_TRUE(WriteText(holder_, "mine"));
+}
+
+TEST_F(WinFileLockTest, LockedRangeRefusesOtherProcesses) {
+  for (const auto& c : kRangeCases) {
+    const int result = RunInChild([&] {
+      Handle other(Open(file_, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING));
+      if (!other.valid()) return 100;
+      if (LockFile(other.get(), c.offset, 0, c.length, 0)) return 0;
+      return static_cast<int>(GetLastError());
+    });
+    EXPECT_EQ(result, c.free ? 0 : static_cast<int>(ERROR_LOCK_VIOLATION)) << c.offset << "+" << c.length;
+  }
+}
+
+TEST_F(WinFileLockTest, UnlockAndCloseReleaseTheRange) {
+  Handle other(Open(file_, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING));
+  EXPECT_FALSE(UnlockFile(holder_, 10, 0, 19, 0));  // not the range that was locked
+  EXPECT_EQ(GetLastError(), ERROR_NOT_LOCKED);
+  EXPECT_FALSE(LockFile(holder_, 20, 0, 5, 0));  // overlaps the holder's own lock
+  EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+  ASSERT_TRUE(UnlockFile(holder_, 10, 0, 20, 0));
+  EXPECT_TRUE(LockFile(other.get(), 0, 0, 50, 0));
+  EXPECT_FALSE(LockFile(holder_, 0, 0, 1, 0));
+  CloseHandle(other.get());
+  EXPECT_TRUE(LockFile(holder_, 0, 0, 1, 0));
+}
+
+TEST_F(WinFileLockTest, WholeFileLockOfTheMaximalRange) {
+  Handle other(Open(file_, GENERIC_READ, kShareAll, OPEN_EXISTING));
+  ASSERT_TRUE(UnlockFile(holder_, 10, 0, 20, 0));
+  ASSERT_TRUE(LockFile(holder_, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF));
+  EXPECT_FALSE(LockFile(other.get(), 0xFFFFFFF0, 0x10, 1, 0));  // far beyond the end
+  EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+  EXPECT_TRUE(UnlockFile(holder_, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF));
+  EXPECT_TRUE(LockFile(other.get(), 0, 0, 0xFFFFFFFF, 0xFFFFFFFF));  // a reader may lock as well
+}
+
+TEST_F(WinFileTest, FileTimesFollowWrites) {
+  Handle file(Open(file_, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW));
+  ASSERT_TRUE(WriteText(file.get(), "x"));
+  const struct timespec times[2] = {{978307200, 500}, {978307200, 1234500}};  // 2001-01-01 00:00:00
+  ASSERT_EQ(::utimensat(AT_FDCWD, file_.c_str(), times, 0), 0);
+  FILETIME created{};
+  FILETIME written{};
+  ASSERT_TRUE(GetFileTime(file.get(), &created, nullptr, &written));
+  const auto as_number = [](const FILETIME& t) {
+    return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime;
+  };
+  // 2020-01-01 as a file time: a file made now is later.
+  EXPECT_GT(as_number(created), 132223104000000000u);
+  EXPECT_EQ(as_number(written), 126227808000012345u);
+  EXPECT_FALSE(GetFileTime(nullptr, &created, nullptr, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 

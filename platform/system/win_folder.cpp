@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/system/api_guard.h"
@@ -22,14 +25,6 @@ namespace {
 
 bool IsReadOnlyFile(const struct stat& info) {
   return S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
-}
-
-// True when another handle on the file denies deletion; a file that cannot be
-// opened at all is held by nobody through this layer.
-bool DeletionDeniedAt(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) fd.Reset(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  return fd.valid() && IsDeletionDenied(fd.get());
 }
 
 std::string CurrentDirectory() {
@@ -60,7 +55,7 @@ DWORD DeletePath(const char* name) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return Win32ErrorFromErrnoForPath(errno, path);
   if (S_ISDIR(info.st_mode) || IsReadOnlyFile(info)) return ERROR_ACCESS_DENIED;
-  if (S_ISREG(info.st_mode) && DeletionDeniedAt(path)) return ERROR_SHARING_VIOLATION;
+  if (S_ISREG(info.st_mode) && IsDeletionDeniedAt(path)) return ERROR_SHARING_VIOLATION;
   if (::unlink(path.c_str()) != 0) return Win32ErrorFromErrnoForPath(errno, path);
   return ERROR_SUCCESS;
 }
@@ -77,6 +72,32 @@ DWORD Attributes(const char* name, DWORD* attributes) {
     *attributes = IsReadOnlyFile(info) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
   }
   return ERROR_SUCCESS;
+}
+
+DWORD SetAttributes(const char* name, DWORD attributes) {
+  std::string path;
+  const DWORD error = ToNativePath(name, &path);
+  if (error != ERROR_SUCCESS) return error;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Win32ErrorFromErrnoForPath(errno, path);
+  if (!S_ISREG(info.st_mode))
+    return ERROR_SUCCESS;  // a folder's read-only bit means nothing on Windows either
+  const mode_t permissions = info.st_mode & 07777;
+  const mode_t wanted =
+      (attributes & FILE_ATTRIBUTE_READONLY) ? permissions & ~mode_t{0222} : permissions | S_IWUSR;
+  if (wanted != permissions && ::chmod(path.c_str(), wanted) != 0)
+    return Win32ErrorFromErrnoForPath(errno, path);
+  return ERROR_SUCCESS;
+}
+
+DWORD ChangeDirectory(const char* name) {
+  std::string path;
+  const DWORD error = ToNativePath(name, &path);
+  if (error != ERROR_SUCCESS) return error;
+  if (::chdir(path.c_str()) == 0) return ERROR_SUCCESS;
+  struct stat info {};
+  if (errno == ENOTDIR && ::stat(path.c_str(), &info) == 0) return ERROR_DIRECTORY;
+  return Win32ErrorFromErrnoForPath(errno, path);
 }
 
 DWORD MakeDirectory(const char* name) {
@@ -112,6 +133,57 @@ DWORD TempPath(std::string* folder) {
   }
   if (folder->back() != '/') *folder += '/';
   return ERROR_SUCCESS;
+}
+
+// The folder text as the caller gave it, with the separator of its form.
+std::string FolderWithSeparator(std::string_view folder) {
+  std::string result(folder);
+  if (!result.empty() && !IsPathSeparator(result.back())) {
+    const bool windows_form = HasWindowsRoot(folder) || folder.find('\\') != std::string_view::npos;
+    result += windows_form ? '\\' : '/';
+  }
+  return result;
+}
+
+std::string TempFileName(const std::string& folder, std::string_view prefix, UINT number) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%X", number & 0xFFFF);
+  return folder + std::string(prefix.substr(0, 3)) + digits + ".tmp";
+}
+
+DWORD MakeTempFile(const char* folder_text, const char* prefix_text, UINT unique, std::string* name,
+                   UINT* used) {
+  if (folder_text == nullptr) return ERROR_INVALID_PARAMETER;
+  std::string folder;
+  const DWORD error = ToNativePath(folder_text, &folder);
+  if (error != ERROR_SUCCESS) return error;
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ERROR_DIRECTORY;
+  const std::string prefix = prefix_text != nullptr ? std::string(prefix_text).substr(0, 3) : std::string();
+  const std::string shown_folder = FolderWithSeparator(folder_text);
+  const std::string native_folder = FolderWithSeparator(folder);
+  if (TempFileName(shown_folder, prefix, 0xFFFF).size() >= MAX_PATH) return ERROR_BUFFER_OVERFLOW;
+  if (unique != 0) {
+    *name = TempFileName(shown_folder, prefix, unique);
+    *used = unique;
+    return ERROR_SUCCESS;
+  }
+  // Numbers start from the clock and the process, so that processes
+  // starting together do not walk the same sequence.
+  UINT number = static_cast<UINT>((::time(nullptr) ^ (::getpid() << 4)) & 0xFFFF);
+  for (UINT tries = 0; tries < 0xFFFF; ++tries, number = (number + 1) & 0xFFFF) {
+    if (number == 0) continue;
+    const std::string candidate = TempFileName(native_folder, prefix, number);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      *name = TempFileName(shown_folder, prefix, number);
+      *used = number;
+      return ERROR_SUCCESS;
+    }
+    if (errno != EEXIST) return Win32ErrorFromErrnoForPath(errno, candidate);
+  }
+  return ERROR_FILE_EXISTS;
 }
 
 DWORD FullPath(const char* name, std::string* full) {
@@ -209,6 +281,32 @@ DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
     const std::string current = platform::CurrentDirectory();
     if (current.empty()) return Fail(platform::Win32ErrorFromErrno(errno), DWORD{0});
     return platform::CopyTextOut(current, nBufferLength, lpBuffer);
+  });
+}
+
+BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
+  return GuardedCall(FALSE, [&]() -> BOOL {
+    const DWORD error = platform::SetAttributes(lpFileName, dwFileAttributes);
+    return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
+  });
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR lpPathName) {
+  return GuardedCall(FALSE, [&]() -> BOOL {
+    const DWORD error = platform::ChangeDirectory(lpPathName);
+    return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
+  });
+}
+
+UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName) {
+  return GuardedCall(UINT{0}, [&]() -> UINT {
+    if (lpTempFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER, UINT{0});
+    std::string name;
+    UINT used = 0;
+    const DWORD error = platform::MakeTempFile(lpPathName, lpPrefixString, uUnique, &name, &used);
+    if (error != ERROR_SUCCESS) return Fail(error, UINT{0});
+    std::memcpy(lpTempFileName, name.c_str(), name.size() + 1);
+    return used;
   });
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -140,6 +143,68 @@ TEST_F(WinFolderTest, CurrentDirectoryIsNative) {
   ASSERT_GT(length, 0u);
   EXPECT_EQ(std::string(buffer), std::filesystem::current_path().string());
   EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), length + 1);
+}
+
+TEST_F(WinFolderTest, SetCurrentDirectoryChangesTheProcessFolder) {
+  char before[MAX_PATH * 4];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof before, before), 0u);
+  ::setenv(platform::kDriveMapVariable, ("W=" + folder_.path()).c_str(), 1);
+  ASSERT_TRUE(CreateDirectoryA("W:\\here", nullptr));
+  ASSERT_TRUE(SetCurrentDirectoryA("W:\\here"));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder_ / "here"));
+  CloseHandle(Open("relative.txt", GENERIC_WRITE, 0, CREATE_NEW));
+  EXPECT_NE(GetFileAttributesA((folder_ / "here/relative.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(SetCurrentDirectoryA("relative.txt"));
+  EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+  EXPECT_FALSE(SetCurrentDirectoryA("missing"));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(SetCurrentDirectoryA(nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(SetCurrentDirectoryA(before));
+  ::unsetenv(platform::kDriveMapVariable);
+}
+
+TEST_F(WinFolderTest, TempFileNamesAreCreatedExclusively) {
+  char first[MAX_PATH];
+  char second[MAX_PATH];
+  const UINT a = GetTempFileNameA(folder_.path().c_str(), "QlXtra", 0, first);
+  const UINT b = GetTempFileNameA(folder_.path().c_str(), "QlXtra", 0, second);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_NE(std::string(first), std::string(second));
+  char expected[MAX_PATH];
+  std::snprintf(expected, sizeof expected, "%s/QlX%X.tmp", folder_.path().c_str(), a);
+  EXPECT_STREQ(first, expected);
+  EXPECT_EQ(GetFileAttributesA(first), FILE_ATTRIBUTE_NORMAL);  // made, and empty
+  EXPECT_EQ(std::filesystem::file_size(first), 0u);
+}
+
+TEST_F(WinFolderTest, TempFileNameWithAGivenNumberCreatesNothing) {
+  ::setenv(platform::kDriveMapVariable, ("T=" + folder_.path()).c_str(), 1);
+  char name[MAX_PATH];
+  EXPECT_EQ(GetTempFileNameA("T:\\", "ab", 0x1F2, name), 0x1F2u);
+  EXPECT_STREQ(name, "T:\\ab1F2.tmp");
+  EXPECT_EQ(GetFileAttributesA(name), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetTempFileNameA("T:", "", 7, name), 7u);
+  EXPECT_STREQ(name, "T:\\7.tmp");
+  ::unsetenv(platform::kDriveMapVariable);
+}
+
+TEST_F(WinFolderTest, TempFileNameErrors) {
+  char name[MAX_PATH] = "untouched";
+  EXPECT_EQ(GetTempFileNameA((folder_ / "missing").c_str(), "x", 0, name), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+  EXPECT_EQ(GetTempFileNameA(nullptr, "x", 0, name), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(GetTempFileNameA(folder_.path().c_str(), "x", 0, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  std::string deep = folder_.path();
+  while (deep.size() < MAX_PATH - 8) deep += "/d";
+  std::filesystem::create_directories(deep);
+  EXPECT_EQ(GetTempFileNameA(deep.c_str(), "x", 0, name), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_BUFFER_OVERFLOW);
+  EXPECT_STREQ(name, "untouched");
 }
 
 }  // namespace
