@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/system/win_text.h"
+
 namespace {
 
 const char kEmptyText[1] = {0};
@@ -732,6 +734,47 @@ void CQlString::Justify(int32_t mode, int32_t width, int32_t flags) {
 CQlString CQlString::Justify(const char* s, int32_t mode, int32_t width, int32_t flags) {
   CQlString r(s);
   r.Justify(mode, width, flags);
+  return r;
+}
+
+// ---- case ----
+
+void CQlString::MakeLower() {
+  if (length_ > 0) CharLowerBuffA(buffer_, static_cast<DWORD>(length_));
+}
+
+void CQlString::MakeUpper() {
+  if (length_ > 0) CharUpperBuffA(buffer_, static_cast<DWORD>(length_));
+}
+
+namespace {
+// The clamped range [from, to] of a text of `length`, or false when it is empty.
+bool CaseRange(int32_t length, int32_t& from, int32_t& to) {
+  if (length == 0) return false;
+  if (from > to) std::swap(from, to);
+  from = std::max(from, 0);
+  to = std::min(to, length - 1);
+  return from <= to;
+}
+}  // namespace
+
+void CQlString::MakeLower(int32_t from, int32_t to) {
+  if (CaseRange(length_, from, to)) CharLowerBuffA(buffer_ + from, static_cast<DWORD>(to - from + 1));
+}
+
+void CQlString::MakeUpper(int32_t from, int32_t to) {
+  if (CaseRange(length_, from, to)) CharUpperBuffA(buffer_ + from, static_cast<DWORD>(to - from + 1));
+}
+
+CQlString CQlString::ToLower(const CQlString& s) {
+  CQlString r(s);
+  r.MakeLower();
+  return r;
+}
+
+CQlString CQlString::ToUpper(const CQlString& s) {
+  CQlString r(s);
+  r.MakeUpper();
   return r;
 }
 

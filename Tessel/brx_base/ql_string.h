@@ -147,6 +147,15 @@ class CQlString : public CQlObject {
   void Justify(int32_t mode, int32_t width, int32_t flags);
   static CQlString Justify(const char* s, int32_t mode, int32_t width, int32_t flags);
 
+  // Case mapping in the system's 8-bit code page. The range forms swap
+  // reversed bounds and end at the last character.
+  void MakeLower();
+  void MakeUpper();
+  void MakeLower(int32_t from, int32_t to);
+  void MakeUpper(int32_t from, int32_t to);
+  static CQlString ToLower(const CQlString& s);
+  static CQlString ToUpper(const CQlString& s);
+
   int32_t& ToInt(int32_t& out) const;
   int32_t& ToLong(int32_t& out) const;
   float& ToFloat(float& out) const;

@@ -376,6 +376,25 @@ TEST_F(StringTest, GetAtClampsToTheTerminator) {
   EXPECT_EQ(none.GetAt(0), 0);
 }
 
+TEST_F(StringTest, CaseMapping) {
+  CQlString s("Hello \xc4rger");
+  s.MakeUpper();
+  EXPECT_EQ(Text(s), "HELLO \xc4RGER");
+  s.MakeLower();
+  EXPECT_EQ(Text(s), "hello \xe4rger");
+  CQlString r("abcdef");
+  r.MakeUpper(4, 1);
+  EXPECT_EQ(Text(r), "aBCDEf");
+  r.MakeUpper(-3, 99);
+  EXPECT_EQ(Text(r), "ABCDEF");
+  r.MakeLower(5, 9);
+  EXPECT_EQ(Text(r), "ABCDEf");
+  CQlString none;
+  none.MakeUpper(0, 3);
+  EXPECT_FALSE(none.HasStorage());
+  EXPECT_EQ(Text(CQlString::ToLower(CQlString("AB"))), "ab");
+}
+
 TEST_F(StringTest, Numbers) {
   int32_t i = 0;
   EXPECT_EQ(CQlString("12abc").ToInt(i), 12);
