@@ -1,0 +1,108 @@
+#include "snxapi/spoken_instruction_markers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "snxapi/snx_test_util.h"
+#include "snxapi/snxapi.h"
+
+namespace {
+
+using snx_test::Bytes;
+using snx_test::Concat;
+using snx_test::DssBlock;
+using snx_test::DssHeader1;
+
+Bytes Markers(std::uint32_t first_start) {
+  Bytes markers(256);
+  for (std::uint32_t i = 0; i < 64; ++i) {
+    const std::uint32_t value = i == 0 ? first_start : 1000 * i + 7;
+    std::memcpy(markers.data() + 4 * i, &value, 4);
+  }
+  return markers;
+}
+
+Bytes DssFile(std::uint8_t headers) {
+  Bytes file = DssHeader1(headers);
+  for (std::uint8_t h = 1; h < headers; ++h)
+    file = Concat({file, Bytes(512, static_cast<std::uint8_t>(0x10 * h))});
+  return Concat({file, DssBlock(6, 1, 0, Bytes(41, 0x42))});
+}
+
+TEST(MarkersTest, DssWithThreeHeadersRoundTrips) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("m.DsS");
+  snx_test::WriteAll(path, DssFile(3));
+  const Bytes markers = Markers(0xFFFFFFFF);
+  ASSERT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), markers.data()), SNX_OK);
+  Bytes back(256, 0);
+  ASSERT_EQ(QLSNXReadSpokenInstructionMarkers(path.c_str(), back.data()), SNX_OK);
+  EXPECT_EQ(back, markers);
+  const Bytes file = snx_test::ReadAll(path);
+  ASSERT_EQ(file.size(), 2048u);
+  EXPECT_EQ(Bytes(file.begin() + 1024, file.begin() + 1280), markers);
+  EXPECT_EQ(Bytes(file.begin() + 1280, file.begin() + 1536), Bytes(256, 0xFF));
+  // Nothing else changed.
+  const Bytes original = DssFile(3);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 1024), Bytes(original.begin(), original.begin() + 1024));
+  EXPECT_EQ(Bytes(file.begin() + 1536, file.end()), Bytes(original.begin() + 1536, original.end()));
+}
+
+TEST(MarkersTest, DssWithTwoHeadersHasNoMarkersAndIsLeftAlone) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("two.dss");
+  snx_test::WriteAll(path, DssFile(2));
+  Bytes buffer(256, 0x5A);
+  EXPECT_EQ(QLSNXReadSpokenInstructionMarkers(path.c_str(), buffer.data()), SNX_ERR_NOT_PRESENT);
+  EXPECT_EQ(buffer, Bytes(256, 0x5A));
+  EXPECT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), Markers(1).data()), SNX_OK);
+  EXPECT_EQ(snx_test::ReadAll(path), DssFile(2));
+}
+
+TEST(MarkersTest, MissingOrForeignDssFileCannotBeOpened) {
+  snx_test::ScratchFolder dir;
+  Bytes buffer(256, 0x5A);
+  EXPECT_EQ(QLSNXReadSpokenInstructionMarkers(dir.File("none.dss").c_str(), buffer.data()),
+            SNX_ERR_OPEN_FILE);
+  EXPECT_EQ(QLSNXWriteSpokenInstructionMarkers(dir.File("none.dss").c_str(), buffer.data()),
+            SNX_ERR_OPEN_FILE);
+  snx_test::WriteAll(dir.File("text.dss"), Bytes(600, 'x'));
+  EXPECT_EQ(QLSNXReadSpokenInstructionMarkers(dir.File("text.dss").c_str(), buffer.data()),
+            SNX_ERR_OPEN_FILE);
+  EXPECT_EQ(buffer, Bytes(256, 0x5A));
+}
+
+TEST(MarkersTest, NullNameAndNullArray) {
+  Bytes buffer(256);
+  EXPECT_EQ(QLSNXReadSpokenInstructionMarkers(nullptr, buffer.data()), SNX_ERR_FILE_NAME);
+  EXPECT_EQ(QLSNXWriteSpokenInstructionMarkers(nullptr, buffer.data()), SNX_ERR_FILE_NAME);
+  EXPECT_EQ(QLSNXReadSpokenInstructionMarkers("a.dss", nullptr), SNX_ERR_INVALID_POINTER);
+  EXPECT_EQ(QLSNXWriteSpokenInstructionMarkers("a.wav", nullptr), SNX_ERR_INVALID_POINTER);
+}
+
+TEST(MarkersTest, ContainerIsChosenByTheExtension) {
+  struct Case {
+    const char* name;
+    bool dss;
+  };
+  for (const Case& c : {Case{"a.dss", true}, Case{"a.DSS", true}, Case{"C:\\x.y\\a.DsS", true},
+                        Case{"/x.dss/a", false}, Case{"a.ds2", false}, Case{"a.dss.wav", false},
+                        Case{"dss", false}, Case{"a.dssx", false}, Case{"folder.dss\\file", false}}) {
+    EXPECT_EQ(IsDssFileName(c.name), c.dss) << c.name;
+  }
+}
+
+TEST(MarkersTest, Ds2FileGoesTheWavWay) {
+  snx_test::ScratchFolder dir;
+  // A DSS file named .ds2 is read as a RIFF WAVE file, and fails as one.
+  const std::string path = dir.File("m.ds2");
+  snx_test::WriteAll(path, DssFile(3));
+  Bytes buffer(256, 0x5A);
+  const DWORD result = QLSNXReadSpokenInstructionMarkers(path.c_str(), buffer.data());
+  EXPECT_NE(result, SNX_OK);
+  EXPECT_NE(result, SNX_ERR_NOT_PRESENT);
+  EXPECT_EQ(buffer, Bytes(256, 0x5A));
+}
+
+}  // namespace
