@@ -37,11 +37,21 @@ bool IsReadOnly(const struct stat& info) {
   return S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
 }
 
+// Opens without waiting: a named pipe or socket in place of a file would
+// block the open (or every read) for ever, so it is refused with EACCES.
 int OpenFd(const std::string& path, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return fd;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -81,6 +91,7 @@ DWORD FileObject::Open(const FileOpenRequest& request, std::shared_ptr<FileObjec
   const bool truncates = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
   if (*existed) {
     if (disposition == CREATE_NEW) return ERROR_FILE_EXISTS;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return ERROR_ACCESS_DENIED;
     if (S_ISDIR(info.st_mode) && (request.flags_and_attributes & FILE_FLAG_BACKUP_SEMANTICS) == 0) {
       return ERROR_ACCESS_DENIED;
     }

@@ -98,6 +98,16 @@ DWORD Search(const char* pattern_text, std::vector<WIN32_FIND_DATAA>* found) {
     const int order = a.first.compare(b.first);
     return order != 0 ? order < 0 : std::strcmp(a.second.cFileName, b.second.cFileName) < 0;
   });
+  // Windows cannot hold two names that differ in case only; this file system
+  // can, and a name asked for without wildcards then means itself.
+  if (!HasWildcards(pattern)) {
+    for (auto& entry : entries) {
+      if (pattern == entry.second.cFileName) {
+        found->push_back(entry.second);
+        return ERROR_SUCCESS;
+      }
+    }
+  }
   for (auto& entry : entries) found->push_back(entry.second);
   return found->empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
 }

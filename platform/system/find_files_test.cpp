@@ -97,6 +97,18 @@ TEST_F(FindFilesTest, ExactNameGivesTheStoredCase) {
   FindClose(search);
 }
 
+TEST_F(FindFilesTest, ExactNameWinsOverNamesDifferingInCase) {
+  Touch(folder_ / "B.wav");  // beside "b.wav"
+  WIN32_FIND_DATAA data;
+  for (const char* name : {"b.wav", "B.wav"}) {
+    HANDLE search = FindFirstFileA((folder_ / name).c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(data.cFileName, name);
+    EXPECT_FALSE(FindNextFileA(search, &data));
+    FindClose(search);
+  }
+}
+
 TEST_F(FindFilesTest, ReportsFoldersSizesAndLinksWithoutFollowing) {
   HANDLE file = CreateFileA((folder_ / "sized").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   DWORD written = 0;

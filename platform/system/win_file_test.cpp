@@ -311,6 +311,25 @@ TEST_F(WinFileTest, FolderCannotBeOpenedAsAFile) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+TEST_F(WinFileTest, NamedPipeIsRefusedInsteadOfBlocking) {
+  ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+  for (DWORD access : {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE}) {
+    EXPECT_FALSE(Handle(Open(file_, access, kShareAll, OPEN_EXISTING)).valid());
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  }
+  EXPECT_FALSE(CopyFileA(file_.c_str(), (folder_ / "copy").c_str(), FALSE));
+  EXPECT_TRUE(DeleteFileA(file_.c_str()));
+}
+
+TEST_F(WinFileTest, FullDiskIsReportedAsDiskFull) {
+  Handle full(Open("/dev/full", GENERIC_WRITE, kShareAll, OPEN_EXISTING));
+  if (!full.valid()) GTEST_SKIP() << "no /dev/full";
+  DWORD written = 7;
+  EXPECT_FALSE(WriteFile(full.get(), "data", 4, &written, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_EQ(written, 0u);
+}
+
 TEST_F(WinFileTest, DeleteOnCloseRemovesTheFile) {
   {
     Handle file(Open(file_, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE));
