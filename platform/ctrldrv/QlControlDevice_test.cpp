@@ -63,7 +63,9 @@ class ControlDriver : public ::testing::Test {
     open.lpstrDeviceType = "DictCtrl";
     open.lpstrAlias = "alias";
     const DWORD result = driver.Open(reinterpret_cast<DWORD_PTR>(&open));
-    if (result == 0) EXPECT_EQ(open.wDeviceID, 1u);
+    if (result == 0) {
+      EXPECT_EQ(open.wDeviceID, 1u);
+    }
     return result;
   }
 
