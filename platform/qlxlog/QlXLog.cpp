@@ -1,0 +1,73 @@
+#include "platform/qlxlog/QlXLog.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include "platform/profile/win_profile.h"
+#include "platform/system/win_time.h"
+
+namespace {
+
+constexpr int kOff = -1;
+
+struct LogSettings {
+  std::mutex mutex;
+  int threshold = kOff;
+  std::ofstream file;
+};
+
+LogSettings& Settings() {
+  static LogSettings settings;
+  return settings;
+}
+
+std::string ReadText(const char* ini, const char* key, const char* fallback) {
+  char buffer[1024];
+  GetPrivateProfileStringA("QlXLog", key, fallback, buffer, sizeof buffer, ini);
+  return buffer;
+}
+
+}  // namespace
+
+extern "C" int CreateLogObject(const char* ini_path) {
+  LogSettings& s = Settings();
+  std::lock_guard lock(s.mutex);
+  s.threshold = kOff;
+  s.file.close();
+  if (ini_path == nullptr || !std::filesystem::is_regular_file(ini_path)) return 0;
+  const int level = static_cast<int>(GetPrivateProfileIntA("QlXLog", "Level", kOff, ini_path));
+  std::filesystem::path file = ReadText(ini_path, "File", "QlXLog.log");
+  if (file.is_relative()) file = std::filesystem::path(ini_path).parent_path() / file;
+  s.file.open(file, std::ios::app);
+  if (!s.file) return 0;
+  s.threshold = level;
+  return s.threshold >= 0 ? 1 : 0;
+}
+
+extern "C" int WriteLog(const char* component, QlXLogContext context, const char* text, int level,
+                        const char* source_file, int line) {
+  LogSettings& s = Settings();
+  std::lock_guard lock(s.mutex);
+  if (level > s.threshold || !s.file) return 0;
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char head[128];
+  std::snprintf(head, sizeof head, "%04u-%02u-%02u %02u:%02u:%02u.%03u %d %08X:%08X ", now.wYear, now.wMonth,
+                now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, level, context.dwCategory,
+                context.dwFlags);
+  s.file << head << (component ? component : "") << ' ' << (source_file ? source_file : "") << '(' << line
+         << ") " << (text ? text : "") << '\n';
+  s.file.flush();
+  return 1;
+}
+
+#ifndef QLXLOG_WITHOUT_LOGTEST
+extern "C" int LogTest(const char*, QlXLogContext, int level) {
+  LogSettings& s = Settings();
+  std::lock_guard lock(s.mutex);
+  return level <= s.threshold && s.file ? 1 : 0;
+}
+#endif
