@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/system/kernel_object.h"
 #include "platform/system/win_module.h"
 
 namespace {
