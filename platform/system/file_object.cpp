@@ -164,22 +164,24 @@ FileObject::~FileObject() {
   if (delete_on_close_) ::unlink(native_path_.c_str());
 }
 
+// The handle keeps its own file pointer and reads and writes at it, which
+// spares a system call per transfer; a device without positions (a
+// terminal) is read and written in order.
 DWORD FileObject::Read(void* buffer, DWORD count, DWORD* done) {
   std::lock_guard lock(mutex_);
   *done = 0;
   if (!access_.read) return ERROR_ACCESS_DENIED;
   if (count == 0) return ERROR_SUCCESS;
-  const off_t position = ::lseek(data_fd_.get(), 0, SEEK_CUR);
-  if (position >= 0 && CheckRangeFree(lock_fd(), position, count, false) != ERROR_SUCCESS) {
-    return ERROR_LOCK_VIOLATION;
-  }
+  if (CheckRangeFree(lock_fd(), position_, count, false) != ERROR_SUCCESS) return ERROR_LOCK_VIOLATION;
   auto* bytes = static_cast<char*>(buffer);
   while (*done < count) {
-    const ssize_t got = ::read(data_fd_.get(), bytes + *done, count - *done);
+    ssize_t got = ::pread(data_fd_.get(), bytes + *done, count - *done, position_);
+    if (got < 0 && errno == ESPIPE) got = ::read(data_fd_.get(), bytes + *done, count - *done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return *done > 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
     if (got == 0) break;
     *done += static_cast<DWORD>(got);
+    position_ += got;
   }
   return ERROR_SUCCESS;
 }
@@ -189,18 +191,21 @@ DWORD FileObject::Write(const void* buffer, DWORD count, DWORD* done) {
   *done = 0;
   if (!access_.write) return ERROR_ACCESS_DENIED;
   if (count == 0) return ERROR_SUCCESS;
-  const off_t position =
-      append_only_ ? ::lseek(data_fd_.get(), 0, SEEK_END) : ::lseek(data_fd_.get(), 0, SEEK_CUR);
-  if (position >= 0 && CheckRangeFree(lock_fd(), position, count, true) != ERROR_SUCCESS) {
-    return ERROR_LOCK_VIOLATION;
+  if (append_only_) {
+    struct stat info {};
+    if (::fstat(data_fd_.get(), &info) == 0) position_ = info.st_size;
   }
+  if (CheckRangeFree(lock_fd(), position_, count, true) != ERROR_SUCCESS) return ERROR_LOCK_VIOLATION;
   const auto* bytes = static_cast<const char*>(buffer);
   while (*done < count) {
-    const ssize_t put = ::write(data_fd_.get(), bytes + *done, count - *done);
+    // With O_APPEND the kernel writes at the end whatever the offset says.
+    ssize_t put = ::pwrite(data_fd_.get(), bytes + *done, count - *done, position_);
+    if (put < 0 && errno == ESPIPE) put = ::write(data_fd_.get(), bytes + *done, count - *done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return Win32ErrorFromErrno(errno);
     if (put == 0) return ERROR_DISK_FULL;
     *done += static_cast<DWORD>(put);
+    position_ += put;
   }
   return ERROR_SUCCESS;
 }
@@ -209,28 +214,26 @@ DWORD FileObject::Seek(std::int64_t distance, DWORD method, std::int64_t* positi
   std::lock_guard lock(mutex_);
   std::int64_t base = 0;
   if (method == FILE_CURRENT) {
-    base = ::lseek(data_fd_.get(), 0, SEEK_CUR);
+    base = position_;
   } else if (method == FILE_END) {
     struct stat info {};
-    base = ::fstat(data_fd_.get(), &info) == 0 ? info.st_size : -1;
+    if (::fstat(data_fd_.get(), &info) != 0) return Win32ErrorFromErrno(errno);
+    base = info.st_size;
   } else if (method != FILE_BEGIN) {
     return ERROR_INVALID_PARAMETER;
   }
-  if (base < 0) return Win32ErrorFromErrno(errno);
   std::int64_t target = 0;
   if (__builtin_add_overflow(base, distance, &target)) return ERROR_INVALID_PARAMETER;
   if (target < 0) return ERROR_NEGATIVE_SEEK;
   if (target >= kShareMarkerBase) return ERROR_INVALID_PARAMETER;
-  if (::lseek(data_fd_.get(), target, SEEK_SET) < 0) return Win32ErrorFromErrno(errno);
+  position_ = target;
   *position = target;
   return ERROR_SUCCESS;
 }
 
 DWORD FileObject::Position(std::int64_t* position) {
   std::lock_guard lock(mutex_);
-  const off_t current = ::lseek(data_fd_.get(), 0, SEEK_CUR);
-  if (current < 0) return Win32ErrorFromErrno(errno);
-  *position = current;
+  *position = position_;
   return ERROR_SUCCESS;
 }
 
@@ -244,9 +247,7 @@ DWORD FileObject::Size(std::int64_t* size) {
 DWORD FileObject::SetEnd() {
   std::lock_guard lock(mutex_);
   if (!access_.write) return ERROR_ACCESS_DENIED;
-  const off_t position = ::lseek(data_fd_.get(), 0, SEEK_CUR);
-  if (position < 0) return Win32ErrorFromErrno(errno);
-  if (::ftruncate(data_fd_.get(), position) != 0) return Win32ErrorFromErrno(errno);
+  if (::ftruncate(data_fd_.get(), position_) != 0) return Win32ErrorFromErrno(errno);
   return ERROR_SUCCESS;
 }
 

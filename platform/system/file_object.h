@@ -58,6 +58,7 @@ class FileObject final : public KernelObject {
   UniqueFd lock_fd_;  // a second description with read and write rights, when the data one lacks them
   bool lock_fd_writable_ = false;
   std::string native_path_;
+  std::int64_t position_ = 0;  // the file pointer
   ShareAccess access_;
   bool append_only_ = false;
   bool delete_on_close_ = false;
