@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "signal/runtime/snxcodes.h"
 
@@ -26,5 +28,38 @@ std::uint32_t GetCpuFeatureBits();
 bool HasMmx(std::uint32_t feature_bits);
 bool HasSse(std::uint32_t feature_bits);
 bool HasSse2(std::uint32_t feature_bits);
+
+// The variable's value; throws NOT_FOUND "GetEnvVariable" when it is not
+// set, FAIL when it is set but empty (the system reads it as nothing).
+std::string GetEnvVariable(const std::string& name);
+// Sets the variable for the process (the value comes first); throws FAIL
+// "SetEnvVariable" when that fails.
+void SetEnvVariable(const std::string& value, const std::string& name);
+
+// The property store: an ini file in the private-profile format, read and
+// written straight through (nothing is cached). The file comes first, then
+// the section and the key; the setters take the value first.
+
+// The value text (at most 1023 characters); throws NOT_FOUND "GetProperty"
+// (message file|section|key) when the file, section or key is missing.
+std::string GetProperty(const std::string& file, const std::string& section, const std::string& key);
+// The leading decimal number of the value (blanks skipped, optional sign, 0
+// without digits); throws as GetProperty.
+std::int32_t GetPropertyInt(const std::string& file, const std::string& section, const std::string& key);
+// Write the key, making file and section as needed; throw NOT_FOUND
+// "SetProperty" when the write fails.
+void SetProperty(const std::string& value, const std::string& file, const std::string& section,
+                 const std::string& key);
+void SetPropertyInt(std::int32_t value, const std::string& file, const std::string& section,
+                    const std::string& key);
+// Throw NOT_FOUND "DelPropertyKey" / "DelPropertySection" when the removal
+// fails; removing what is not there succeeds.
+void DelPropertyKey(const std::string& file, const std::string& section, const std::string& key);
+void DelPropertySection(const std::string& file, const std::string& section);
+// Append the section's key names, or the file's section names, in file
+// order; throw TOO_LONG after appending what fitted when the list needs more
+// than 524288 bytes.
+void GetPropertyKeys(std::vector<std::string>& keys, const std::string& file, const std::string& section);
+void GetPropertySections(std::vector<std::string>& sections, const std::string& file);
 
 }  // namespace Snx

@@ -68,8 +68,11 @@ Time GetLocalTime(bool& is_daylight) {
   TIME_ZONE_INFORMATION zone{};
   const DWORD kind = ::GetTimeZoneInformation(&zone);
   is_daylight = kind == TIME_ZONE_ID_DAYLIGHT;
+  // A zone without summer time reports neither standard nor daylight time;
+  // its offset is still its bias (taking 0 would put India at UTC).
   std::int32_t offset = 0;
-  if (kind == TIME_ZONE_ID_STANDARD) offset = -(zone.Bias + zone.StandardBias);
+  if (kind == TIME_ZONE_ID_STANDARD || kind == TIME_ZONE_ID_UNKNOWN)
+    offset = -(zone.Bias + zone.StandardBias);
   if (kind == TIME_ZONE_ID_DAYLIGHT) offset = -(zone.Bias + zone.DaylightBias);
   const long long value = UtcMilliseconds(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
                                           now.wSecond, now.wMilliseconds);

@@ -93,8 +93,9 @@ class LocalTime : public Time {
 };
 
 // The current time with the zone offset of the system's time-zone setting:
-// its standard or its daylight offset, whichever the system reports, and 0
-// when it reports neither (`is_daylight` then false).
+// its standard or its daylight offset, whichever the system reports (a zone
+// without summer time has its one offset); `is_daylight` tells which. 0 when
+// the zone cannot be read.
 Time GetLocalTime(bool& is_daylight);
 Time GetLocalTime();
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <sstream>
+
+#include "signal/runtime/snxerror.h"
+#include "signal/runtime/snxsysinfo.h"
 
 namespace {
 
@@ -152,6 +157,60 @@ TEST(GetClockMs, NeverGoesBackwards) {
   const long long a = Snx::GetClockMs();
   const long long b = Snx::GetClockMs();
   EXPECT_LE(a, b);
+}
+
+// Sets TZ for one test and puts the old value back.
+class ZoneTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      saved_ = Snx::GetEnvVariable("TZ");
+    } catch (const Snx::Error&) {
+      saved_.reset();
+    }
+  }
+  void TearDown() override { Snx::SetEnvVariable(saved_.value_or("UTC0"), "TZ"); }
+
+  static long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+
+  std::optional<std::string> saved_;
+};
+
+TEST_F(ZoneTest, LocalTimeCarriesTheZoneOffset) {
+  struct Case {
+    const char* tz;
+    std::int32_t offset;
+  };
+  const Case fixed[] = {{"UTC0", 0}, {"<+0530>-5:30", 330}, {"<-03>3", -180}, {"<+1245>-12:45", 765}};
+  for (const auto& c : fixed) {
+    Snx::SetEnvVariable(c.tz, "TZ");
+    bool daylight = true;
+    const Snx::Time now = Snx::GetLocalTime(daylight);
+    EXPECT_EQ(now.GetZone(), c.offset) << c.tz;
+    EXPECT_FALSE(daylight) << c.tz;
+    EXPECT_NEAR(static_cast<double>(now.GetValue()), static_cast<double>(NowMs()), 5000.0) << c.tz;
+  }
+}
+
+TEST_F(ZoneTest, SummerTimeZoneReportsWhichOffsetApplies) {
+  Snx::SetEnvVariable("EST5EDT,M3.2.0,M11.1.0", "TZ");
+  bool daylight = false;
+  const Snx::Time now = Snx::GetLocalTime(daylight);
+  EXPECT_EQ(now.GetZone(), daylight ? -240 : -300);
+  // Which one applies follows the date: summer from the second Sunday of
+  // March to the first Sunday of November.
+  const Snx::BrokenDownTime local(now);
+  if (local.GetMonth() >= 4 && local.GetMonth() <= 10) {
+    EXPECT_TRUE(daylight);
+  }
+  if (local.GetMonth() == 12 || local.GetMonth() <= 2) {
+    EXPECT_FALSE(daylight);
+  }
+  EXPECT_EQ(Snx::LocalTime().GetZone(), now.GetZone());
 }
 
 }  // namespace

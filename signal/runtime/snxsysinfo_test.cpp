@@ -1,0 +1,148 @@
+#include "signal/runtime/snxsysinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "signal/runtime/snx_test_folder.h"
+#include "signal/runtime/snxerror.h"
+#include "signal/runtime/snxprofile_list.h"
+
+namespace {
+
+template <typename F>
+Snx::Error CaughtError(F&& f) {
+  try {
+    f();
+  } catch (const Snx::Error& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no Snx::Error thrown";
+  return Snx::Error("", 0, "", 0);
+}
+
+class PropertyStore : public testing::Test {
+ protected:
+  void WriteFile(const std::string& text) { std::ofstream(ini_) << text; }
+
+  Snx::testing::TestFolder folder_;
+  const std::string ini_ = folder_ / "props.ini";
+};
+
+TEST_F(PropertyStore, MissingFileSectionOrKeyIsNotFound) {
+  auto error = CaughtError([&] { Snx::GetProperty(ini_, "S", "k"); });
+  EXPECT_EQ(error.Code(), Snx::NOT_FOUND);
+  EXPECT_EQ(error.Function(), "GetProperty");
+  EXPECT_EQ(error.Message(), ini_ + "|S|k");
+  WriteFile("[S]\nk=1\n");
+  EXPECT_EQ(CaughtError([&] { Snx::GetProperty(ini_, "T", "k"); }).Code(), Snx::NOT_FOUND);
+  EXPECT_EQ(CaughtError([&] { Snx::GetProperty(ini_, "S", "j"); }).Code(), Snx::NOT_FOUND);
+  // A stored value equal to the marker cannot be told from a missing key.
+  WriteFile("[S]\nk=#Snx::GetProperty key was not found#\n");
+  EXPECT_EQ(CaughtError([&] { Snx::GetProperty(ini_, "S", "k"); }).Code(), Snx::NOT_FOUND);
+}
+
+TEST_F(PropertyStore, EmptyValueIsFound) {
+  WriteFile("[S]\nempty=\n");
+  EXPECT_EQ(Snx::GetProperty(ini_, "S", "empty"), "");
+}
+
+TEST_F(PropertyStore, IntegerValues) {
+  WriteFile("[S]\na=12abc\nb=abc\nc=  -42\nd=+7\ne=99999999999\n");
+  EXPECT_EQ(Snx::GetPropertyInt(ini_, "S", "a"), 12);
+  EXPECT_EQ(Snx::GetPropertyInt(ini_, "S", "b"), 0);
+  EXPECT_EQ(Snx::GetPropertyInt(ini_, "S", "c"), -42);
+  EXPECT_EQ(Snx::GetPropertyInt(ini_, "S", "d"), 7);
+  EXPECT_EQ(Snx::GetPropertyInt(ini_, "S", "e"), 2147483647) << "saturates";
+  EXPECT_EQ(CaughtError([&] { Snx::GetPropertyInt(ini_, "S", "z"); }).Function(), "GetProperty");
+}
+
+TEST_F(PropertyStore, SetGetDelete) {
+  Snx::SetProperty("value one", ini_, "Sec", "key");
+  EXPECT_EQ(Snx::GetProperty(ini_, "Sec", "key"), "value one");
+  Snx::SetPropertyInt(-5, ini_, "Sec", "n");
+  EXPECT_EQ(Snx::GetProperty(ini_, "Sec", "n"), "-5");
+  Snx::DelPropertyKey(ini_, "Sec", "key");
+  EXPECT_EQ(CaughtError([&] { Snx::GetProperty(ini_, "Sec", "key"); }).Code(), Snx::NOT_FOUND);
+  EXPECT_EQ(Snx::GetPropertyInt(ini_, "Sec", "n"), -5);
+  Snx::DelPropertySection(ini_, "Sec");
+  EXPECT_EQ(CaughtError([&] { Snx::GetProperty(ini_, "Sec", "n"); }).Code(), Snx::NOT_FOUND);
+}
+
+TEST_F(PropertyStore, WriteIntoMissingFolderFails) {
+  const auto error = CaughtError([&] { Snx::SetProperty("v", folder_ / "no/such/dir/x.ini", "S", "k"); });
+  EXPECT_EQ(error.Code(), Snx::NOT_FOUND);
+  EXPECT_EQ(error.Function(), "SetProperty");
+  EXPECT_EQ(error.Message(), "v|" + (folder_ / "no/such/dir/x.ini") + "|S|k");
+}
+
+TEST_F(PropertyStore, KeysAndSectionsInFileOrderAppended) {
+  WriteFile("[First]\na=1\nb=\nc=3\n[Second]\nx=1\n[Third]\n");
+  std::vector<std::string> keys{"before"};
+  Snx::GetPropertyKeys(keys, ini_, "First");
+  EXPECT_EQ(keys, (std::vector<std::string>{"before", "a", "b", "c"}));
+  std::vector<std::string> sections;
+  Snx::GetPropertySections(sections, ini_);
+  EXPECT_EQ(sections, (std::vector<std::string>{"First", "Second", "Third"}));
+  std::vector<std::string> none;
+  Snx::GetPropertyKeys(none, ini_, "Missing");
+  EXPECT_TRUE(none.empty());
+}
+
+// A fake system list of `names`, cut as the private-profile functions cut.
+Snx::detail::ProfileListRead FakeList(std::vector<std::string> names, std::vector<DWORD>* sizes) {
+  return [names, sizes](char* buffer, DWORD size) -> DWORD {
+    sizes->push_back(size);
+    std::string list;
+    for (const auto& name : names) list += name + '\0';
+    if (list.size() + 1 <= size) {
+      std::copy(list.begin(), list.end(), buffer);
+      buffer[list.size()] = '\0';
+      return static_cast<DWORD>(list.size());
+    }
+    std::copy(list.begin(), list.begin() + (size - 2), buffer);
+    buffer[size - 2] = buffer[size - 1] = '\0';
+    return size - 2;
+  };
+}
+
+TEST(PropertyList, DoublesTheBufferUntilTheListFits) {
+  std::vector<std::string> names(30, std::string(99, 'n'));  // 3000 bytes
+  names[3] = "key=value";
+  std::vector<DWORD> sizes;
+  std::vector<std::string> list;
+  Snx::detail::ReadProfileList(list, "GetPropertyKeys", true, FakeList(names, &sizes));
+  EXPECT_EQ(sizes, (std::vector<DWORD>{1024, 2048, 4096}));
+  ASSERT_EQ(list.size(), 30u);
+  EXPECT_EQ(list[3], "key");
+}
+
+TEST(PropertyList, BeyondTheLargestBufferIsTooLong) {
+  const std::vector<std::string> names(6000, std::string(99, 'n'));  // 600000 bytes
+  std::vector<DWORD> sizes;
+  std::vector<std::string> list{"before"};
+  const auto error = CaughtError(
+      [&] { Snx::detail::ReadProfileList(list, "GetPropertySections", false, FakeList(names, &sizes)); });
+  EXPECT_EQ(error.Code(), Snx::TOO_LONG);
+  EXPECT_EQ(error.Function(), "GetPropertySections");
+  ASSERT_EQ(sizes.size(), 10u);
+  EXPECT_EQ(sizes.back(), 524288u);
+  // The entries of the last read are appended, the cut one included.
+  EXPECT_EQ(list.size(), 1u + 524286u / 100u + 1u);
+  EXPECT_EQ(list.front(), "before");
+  EXPECT_EQ(list[1], names[0]);
+}
+
+TEST(Environment, SetGetAndMissing) {
+  Snx::SetEnvVariable("D:\\t", "SNX_TEST_ENV_A");
+  EXPECT_EQ(Snx::GetEnvVariable("SNX_TEST_ENV_A"), "D:\\t");
+  const auto error = CaughtError([] { Snx::GetEnvVariable("SNX_TEST_ENV_SURELY_MISSING"); });
+  EXPECT_EQ(error.Code(), Snx::NOT_FOUND);
+  EXPECT_EQ(error.Message(), "SNX_TEST_ENV_SURELY_MISSING");
+  const std::string long_value(3000, 'v');
+  Snx::SetEnvVariable(long_value, "SNX_TEST_ENV_LONG");
+  EXPECT_EQ(Snx::GetEnvVariable("SNX_TEST_ENV_LONG"), long_value) << "long values are not cut";
+  EXPECT_EQ(CaughtError([] { Snx::SetEnvVariable("x", "A=B"); }).Message(), "x|A=B");
+}
+
+}  // namespace
