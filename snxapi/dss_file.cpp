@@ -98,6 +98,9 @@ void CDssFile::open_existing(LPCSTR lpszFilepath_p, DWORD dwDesiredAccess_p, DWO
   set_initial_info_from_file();
   if (bCountFrames == 1) ascertain_total_nr_of_frames();
   position_or_raise(m_dwDataStart, SNX_ERR_OPEN_FILE);
+  // The reader counts its repairs from here: each block once.
+  m_dwRepairedBlocks = 0;
+  m_dwMismatchedTails = 0;
   m_wFrameIndex = 0;
   read_next_datablock();
 }

@@ -279,7 +279,7 @@ TEST(DssFileTest, VariableFramesThatOverrunTheirBlockMakeItEmpty) {
   CDssFile dss;
   ASSERT_EQ(Open(dss, dir.File("v.dss")), SNX_OK);
   EXPECT_TRUE(ReadFrames(dss).empty());
-  EXPECT_EQ(dss.repaired_block_count(), 2u);  // once while counting, once while reading
+  EXPECT_EQ(dss.repaired_block_count(), 1u);
 }
 
 TEST(DssFileTest, FrameCutByTheEndOfTheFileIsAnError) {

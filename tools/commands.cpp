@@ -7,6 +7,7 @@ namespace qlx {
 std::span<const Command> Commands() {
   static const Command kCommands[] = {
       {"selfcheck", "", "check that the tool can work on this machine", RunSelfCheck},
+      {"info", "FILE", "show the format, length, headers and markers of a DSS or WAV file", RunInfo},
   };
   return kCommands;
 }

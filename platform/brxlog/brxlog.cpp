@@ -190,7 +190,7 @@ std::string Text(const char* text) {
   return text ? text : "";
 }
 
-std::string FormatValue(const char* format, va_list args) {
+BRXLOG_PRINTF(1, 0) std::string FormatValue(const char* format, va_list args) {
   if (!format) return {};
   char buffer[1024];
   const int n = std::vsnprintf(buffer, sizeof buffer, format, args);

@@ -1,0 +1,119 @@
+// qlx info FILE: what a DSS or WAV file holds, as the sound-file library
+// reads it: format, length, headers, INFO subchunks, spoken-instruction
+// markers and what the reader had to mend. Exit status 2 when the file
+// cannot be read as either kind.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "platform/system/win_file.h"
+#include "snxapi/dss_file.h"
+#include "snxapi/internal.h"
+#include "snxapi/snx_error.h"
+#include "snxapi/snx_result.h"
+#include "snxapi/spoken_instruction_markers.h"
+#include "tools/commands.h"
+
+namespace qlx {
+namespace {
+
+std::string Hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+  return text;
+}
+
+std::string CodeText(DWORD code) {
+  const std::string_view name = snx::ResultCodeName(code);
+  return (name.empty() ? std::string("SNX code") : std::string(name)) + " (" + std::to_string(code) + ")";
+}
+
+std::string Milliseconds(double ms) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f s", ms / 1000.0);
+  return text;
+}
+
+void PrintFormat(std::ostream& out, const WAVEFORMATEX& f) {
+  out << "format: tag " << Hex(f.wFormatTag, 4) << ", " << f.nChannels << " channel(s), " << f.nSamplesPerSec
+      << " Hz, " << f.nAvgBytesPerSec << " bytes/s, block " << f.nBlockAlign << ", " << f.wBitsPerSample
+      << " bits, extra " << f.cbSize << "\n";
+}
+
+// The marker pairs up to the first whose start is 0xFFFFFFFF.
+void PrintMarkers(std::ostream& out, const BYTE* markers) {
+  int count = 0;
+  for (int i = 0; i < 32; ++i) {
+    DWORD start = 0, end = 0;
+    std::memcpy(&start, markers + 8 * i, 4);
+    std::memcpy(&end, markers + 8 * i + 4, 4);
+    if (start == 0xFFFFFFFF) break;
+    out << "marker " << ++count << ": " << start << " - " << end << " ms\n";
+  }
+  if (count == 0) out << "markers: none\n";
+}
+
+bool LooksLikeDss(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  in.read(head, 4);
+  return in.gcount() == 4 && std::memcmp(head + 1, "dss", 3) == 0;
+}
+
+int InfoDss(Context& ctx, const std::string& path) {
+  CDssFile dss;
+  const DWORD opened = dss.create_file(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, TRUE);
+  if (opened != SNX_OK) return ctx.Fail(path, "cannot read the DSS file: " + CodeText(opened));
+  std::ostream& out = ctx.out();
+  out << "kind: DSS\n";
+  WAVEFORMATEX format{};
+  if (dss.read_format(&format, sizeof format) == SNX_OK) PrintFormat(out, format);
+  out << "compression id: " << static_cast<int>(dss.get_compression_id()) << "\n";
+  out << "file headers: " << dss.get_nr_of_fileheaders() << "\n";
+  const DWORD frames = dss.get_total_nr_of_frames();
+  const DWORD frame_ms = dss.get_compression_id() == 0 ? 24 : 36;
+  out << "frames: " << frames << "\n";
+  out << "length: " << Milliseconds(static_cast<double>(frames) * frame_ms) << "\n";
+  const BYTE* header = dss.get_fileheader();
+  const std::string field(reinterpret_cast<const char*>(header) + 62, 6);
+  const bool digits = std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+  out << "length field: " << (digits ? "\"" + field + "\"" : std::string("not set")) << "\n";
+  if (CDssFile::announces_header_3(header)) {
+    PrintMarkers(out, dss.get_fileheader_3());
+  } else {
+    out << "markers: no third header\n";
+  }
+  // Walk the frames as a decoder would, to find what had to be mended.
+  BYTE unit[DSS_MAX_BLOCKALIGN];
+  DWORD align = 0, size = 0;
+  BYTE id = 0;
+  DWORD delivered = 0;
+  DWORD failure = SNX_OK;
+  try {
+    while (dss.transfer_from_file_to_buffer(unit, &align, &size, &id) == 0) ++delivered;
+  } catch (const snx::SnxError& e) {
+    failure = e.code;
+  }
+  out << "frames readable: " << delivered << "\n";
+  out << "repaired: " << dss.repaired_block_count() << " block(s) read as empty, "
+      << dss.mismatched_tail_count() << " frame tail(s) not where the next block points\n";
+  if (failure != SNX_OK) return ctx.Fail(path, "frames stop early: " + CodeText(failure));
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunInfo(Context& ctx, std::span<const std::string> args) {
+  if (args.size() != 1) return ctx.Usage("info takes one file");
+  const std::string& path = args[0];
+  if (!std::ifstream(path, std::ios::binary)) return ctx.Fail(path, "cannot open the file");
+  ctx.out() << "file: " << path << "\n";
+  if (LooksLikeDss(path)) return InfoDss(ctx, path);
+  return InfoWav(ctx, path);
+}
+
+}  // namespace qlx

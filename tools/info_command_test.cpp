@@ -1,0 +1,69 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "snxapi/snx_test_util.h"
+#include "tools/cli.h"
+
+namespace qlx {
+namespace {
+
+using snx_test::Bytes;
+using snx_test::Concat;
+using ::testing::HasSubstr;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome Info(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = Run(args, out, err, false);
+  return {status, out.str(), err.str()};
+}
+
+Bytes DssWithMarkers() {
+  Bytes markers(512, 0xFF);
+  const std::uint32_t pair[2] = {1500, 2500};
+  std::memcpy(markers.data(), pair, 8);
+  return Concat({snx_test::DssHeader1(3), Bytes(512, 0), markers,
+                 snx_test::DssBlock(6, 3, 0, snx_test::RandomBytes(41 * 3, 1)),
+                 snx_test::DssBlock(6, 14, 0, snx_test::RandomBytes(506, 2))});
+}
+
+TEST(QlxInfo, DssFormatFramesMarkersAndRepairs) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("a.dss");
+  snx_test::WriteAll(path, DssWithMarkers());
+  const Outcome r = Info({"info", path});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("kind: DSS"));
+  EXPECT_THAT(r.out, HasSubstr("12000 Hz"));
+  EXPECT_THAT(r.out, HasSubstr("frames: 3\n"));
+  EXPECT_THAT(r.out, HasSubstr("marker 1: 1500 - 2500 ms"));
+  EXPECT_THAT(r.out, HasSubstr("repaired: 1 block(s) read as empty"));
+}
+
+TEST(QlxInfo, FailuresHaveTheirExitStatus) {
+  snx_test::ScratchFolder dir;
+  EXPECT_EQ(Info({"info"}).status, kExitUsage);
+  EXPECT_EQ(Info({"info", "a", "b"}).status, kExitUsage);
+  const Outcome missing = Info({"info", dir.File("none.wav")});
+  EXPECT_EQ(missing.status, kExitFailed);
+  EXPECT_THAT(missing.err, HasSubstr("none.wav"));
+  snx_test::WriteAll(dir.File("text.wav"), Bytes(100, 'x'));
+  EXPECT_EQ(Info({"info", dir.File("text.wav")}).status, kExitFailed);
+  // Frames that stop at a cut block.
+  Bytes cut = Concat({snx_test::DssHeader1(1), snx_test::DssBlock(6, 13, 0, snx_test::RandomBytes(506, 3))});
+  snx_test::WriteAll(dir.File("cut.dss"), cut);
+  const Outcome r = Info({"info", dir.File("cut.dss")});
+  EXPECT_EQ(r.status, kExitFailed);
+  EXPECT_THAT(r.err, HasSubstr("SNX_ERR_INVALID_COMPRESSIONID"));
+}
+
+}  // namespace
+}  // namespace qlx
