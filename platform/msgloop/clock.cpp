@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+#include "platform/msgloop/scheduler.h"
+#include "platform/system/win_time.h"
+
 namespace platform {
 namespace {
 
@@ -42,9 +45,14 @@ VirtualTimeScope::VirtualTimeScope(std::uint64_t start_micros) : clock_(start_mi
   VirtualClock* expected = nullptr;
   if (!g_virtual_clock.compare_exchange_strong(expected, &clock_))
     throw std::logic_error("a virtual time scope is already active");
+  // GetTickCount and Sleep of the system layer follow the virtual clock too.
+  previous_tick_source_ = SetTickSource([]() -> ULONGLONG { return CurrentClock().NowMicros() / 1000u; });
+  previous_sleep_handler_ = SetSleepHandler([](DWORD ms) { Scheduler::Current().Sleep(ms); });
 }
 
 VirtualTimeScope::~VirtualTimeScope() {
+  SetTickSource(previous_tick_source_);
+  SetSleepHandler(previous_sleep_handler_);
   g_virtual_clock.store(nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/system/win_time.h"
 #include "platform/system/win_types.h"
 
 namespace platform {
@@ -53,7 +54,9 @@ VirtualClock* CurrentVirtualClock();
 // Milliseconds of the process's clock, truncated to 32 bits as the tick count.
 DWORD ClockTickCount();
 
-// Installs a virtual clock for the whole process while it lives. The default
+// Installs a virtual clock for the whole process while it lives, and with it
+// the tick source and sleep handler of GetTickCount and Sleep (win_time.h):
+// GetTickCount reads the virtual clock, Sleep moves it on (Scheduler::Sleep). The default
 // start is 10 s, so that a tick count of 0 (often used as "no time") does not
 // occur by accident; a test of the 49.7-day wrap-around passes its own start.
 // Scopes do not nest: a second live scope throws std::logic_error.
@@ -68,6 +71,8 @@ class VirtualTimeScope {
 
  private:
   VirtualClock clock_;
+  platform::TickSource previous_tick_source_ = nullptr;
+  platform::SleepHandler previous_sleep_handler_ = nullptr;
 };
 
 }  // namespace platform

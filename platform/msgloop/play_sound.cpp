@@ -21,7 +21,6 @@ class SoundPlayer {
   std::mutex mutex;
   std::vector<SoundRequest> requests;
   std::uint64_t playing_until = 0;
-  WaveResourceLookup resource_lookup;
 };
 
 std::uint32_t ReadLe32(const std::vector<std::uint8_t>& b, std::size_t at) {
@@ -43,6 +42,15 @@ std::optional<std::vector<std::uint8_t>> ReadFile(std::string path) {
   }
   if (!in) return std::nullopt;
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWaveResource(HMODULE module, LPCSTR name) {
+  HRSRC resource = FindResourceA(module, name, "WAVE");
+  if (!resource) return std::nullopt;
+  HGLOBAL data = LoadResource(module, resource);
+  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
+  if (!bytes) return std::nullopt;
+  return std::vector<std::uint8_t>(bytes, bytes + SizeofResource(module, resource));
 }
 
 bool IsResourceId(LPCSTR name) {
@@ -98,12 +106,6 @@ bool IsSoundPlaying() {
   return CurrentClock().NowMicros() < player.playing_until;
 }
 
-void SetWaveResourceLookup(WaveResourceLookup lookup) {
-  auto& player = SoundPlayer::Instance();
-  std::lock_guard lock(player.mutex);
-  player.resource_lookup = std::move(lookup);
-}
-
 }  // namespace platform
 
 extern "C" BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
@@ -135,10 +137,7 @@ extern "C" BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
 
   std::optional<std::vector<std::uint8_t>> image;
   if (resource) {
-    auto lookup = player.resource_lookup;
-    lock.unlock();
-    if (lookup) image = lookup(module, sound);
-    lock.lock();
+    image = platform::ReadWaveResource(module, sound);
   } else if (!platform::IsResourceId(sound)) {
     image = platform::ReadFile(sound);
   }

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/system/win_module.h"
 #include "platform/system/win_types.h"
 
 inline constexpr DWORD SND_SYNC = 0x00000000;
@@ -22,11 +22,6 @@ inline constexpr DWORD SND_NOWAIT = 0x00002000;
 inline constexpr DWORD SND_ALIAS = 0x00010000;
 inline constexpr DWORD SND_FILENAME = 0x00020000;
 inline constexpr DWORD SND_RESOURCE = 0x00040004;
-
-// A resource id in place of a name: MAKEINTRESOURCEA(201).
-inline LPCSTR MAKEINTRESOURCEA(WORD id) {
-  return reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(id));
-}
 
 extern "C" {
 
@@ -64,12 +59,6 @@ std::vector<SoundRequest> SoundRequests();
 void ClearSoundRequests();
 // True while a sound plays on the process's clock.
 bool IsSoundPlaying();
-
-// Finds the bytes of a "WAVE" resource of a module; installed by the module
-// layer. Answers nothing when the resource does not exist. Without a lookup
-// every resource counts as missing.
-using WaveResourceLookup = std::function<std::optional<std::vector<std::uint8_t>>(HMODULE, LPCSTR)>;
-void SetWaveResourceLookup(WaveResourceLookup lookup);
 
 // The play length of a RIFF WAVE image: data bytes / average bytes per
 // second. Nothing for anything that is not a well-formed WAVE.

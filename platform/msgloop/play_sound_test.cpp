@@ -59,7 +59,6 @@ class PlaySoundTest : public ::testing::Test {
             "_" + std::to_string(getpid()));
     fs::create_directories(dir_);
     platform::ClearSoundRequests();
-    platform::SetWaveResourceLookup(nullptr);
   }
   void TearDown() override {
     std::error_code ec;
@@ -118,21 +117,20 @@ TEST_F(PlaySoundTest, NoStopKeepsAPlayingSoundAndNullStopsIt) {
   EXPECT_TRUE(PlaySoundA(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NOSTOP));
 }
 
-TEST_F(PlaySoundTest, ResourceComesFromTheModuleLookup) {
-  HMODULE module = reinterpret_cast<HMODULE>(0x4000);
-  platform::SetWaveResourceLookup(
-      [module](HMODULE m, LPCSTR name) -> std::optional<std::vector<std::uint8_t>> {
-        if (m != module || name != MAKEINTRESOURCEA(201)) return std::nullopt;
-        return Wave(12714 - 44);
-      });
+TEST_F(PlaySoundTest, ResourceComesFromTheModuleTable) {
+  HMODULE module = LoadLibraryA("QlSoundTestModule.dll");
+  ASSERT_NE(module, nullptr);
   ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(201), module, SND_RESOURCE | SND_NOWAIT | SND_NOSTOP | SND_ASYNC));
   auto request = platform::SoundRequests().back();
   EXPECT_EQ(request.sound, "#201");
   EXPECT_EQ(request.outcome, SoundOutcome::kPlayed);
-  EXPECT_EQ(request.duration_micros, (12714ull - 44) * 1'000'000 / 44100);
-  platform::Scheduler::Current().RunFor(1000);
+  EXPECT_EQ(request.duration_micros, 250'000u);
+  // A resource beep does not cut the one that plays.
+  EXPECT_FALSE(PlaySoundA(MAKEINTRESOURCEA(201), module, SND_RESOURCE | SND_NOWAIT | SND_NOSTOP | SND_ASYNC));
+  platform::Scheduler::Current().RunFor(250);
   ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(202), module, SND_RESOURCE | SND_ASYNC));
   EXPECT_EQ(LastOutcome(), SoundOutcome::kPlayedDefault);
+  EXPECT_TRUE(FreeLibrary(module));
 }
 
 TEST(WaveDurationTest, MalformedImagesHaveNoDuration) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/msgloop/clock.h"
+#include "platform/system/win_time.h"
 
 namespace {
 
@@ -88,6 +89,17 @@ TEST_F(SchedulerTest, MessagesPostedByATaskAreDispatchedBeforeLaterTasks) {
   EXPECT_FALSE(scheduler_.RunFor(100));
   EXPECT_EQ(log_, (std::vector<std::string>{"post@10"}));
   EXPECT_EQ(ElapsedMs(), 10u);
+}
+
+TEST_F(SchedulerTest, GetTickCountAndSleepFollowTheVirtualClock) {
+  DWORD before = GetTickCount();
+  EXPECT_EQ(before, platform::ClockTickCount());
+  scheduler_.ScheduleAfter(30'000, [this] { Note("tick"); });
+  ::Sleep(100);
+  EXPECT_EQ(GetTickCount() - before, 100u);
+  EXPECT_EQ(log_, (std::vector<std::string>{"tick@30"}));
+  scheduler_.RunFor(50);
+  EXPECT_EQ(GetTickCount() - before, 150u);
 }
 
 TEST(VirtualTimeScopeTest, TicksWrapAndScopesDoNotNest) {
