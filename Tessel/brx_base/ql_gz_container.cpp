@@ -1,0 +1,333 @@
+#include "Tessel/brx_base/ql_gz_container.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Tessel/brx_base/ql_file_system_file.h"
+#include "Tessel/brx_base/qlkrnl/ql_exception.h"
+#include "Tessel/brx_base/qlkrnl/ql_in_file_stream.h"
+#include "Tessel/brx_base/qlkrnl/ql_out_file_stream.h"
+#include "platform/system/win_error.h"
+#include "platform/system/win_file.h"
+#include "platform/system/win_path.h"
+
+namespace {
+
+// A gzip stream that closes when it ends.
+class GzStream {
+ public:
+  GzStream(const std::string& path, const char* mode) : file_(gzopen(path.c_str(), mode)) {}
+  ~GzStream() { Close(); }
+  GzStream(const GzStream&) = delete;
+  GzStream& operator=(const GzStream&) = delete;
+
+  bool IsOpen() const { return file_ != nullptr; }
+  gzFile get() const { return file_; }
+  // True when the stream so far decoded without error (a cut-off stream
+  // shows only here).
+  bool Healthy() const {
+    int error = Z_OK;
+    gzerror(file_, &error);
+    return error == Z_OK;
+  }
+  // Z_OK when everything reached the file.
+  int Close() {
+    if (file_ == nullptr) return Z_OK;
+    int result = gzclose(file_);
+    file_ = nullptr;
+    return result;
+  }
+
+ private:
+  gzFile file_;
+};
+
+// The native form of a name; empty when the system layer cannot place it.
+std::string NativePath(const CQlFileName& name) {
+  std::string native;
+  if (platform::ToNativePath(name.GetFullName().GetBuffer(), &native) != ERROR_SUCCESS) return std::string();
+  return native;
+}
+
+// Whether two names lead to one file, whatever their spelling (case,
+// relative form, links).
+bool SameFile(const CQlFileName& a, const CQlFileName& b) {
+  const std::string na = NativePath(a);
+  const std::string nb = NativePath(b);
+  if (na.empty() || nb.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::equivalent(na, nb, ec) && !ec;
+}
+
+uint32_t ChunkSize(uint32_t requested) {
+  return requested == 0 || requested > kQlGzMaxChunk ? kQlGzDefaultChunk : requested;
+}
+
+// Sends a value when it rose by 10 points or reached 100.
+class Progress {
+ public:
+  explicit Progress(CQlProgressIndicator* receiver) : receiver_(receiver) {}
+  void Offer(uint64_t position, uint64_t size) {
+    if (receiver_ == nullptr || size == 0) return;
+    auto p = static_cast<uint32_t>(position * 100 / size);
+    if (p >= last_ + 10 || p == 100) Send(p);
+  }
+  void Finish() {
+    if (receiver_ != nullptr && last_ != 100) Send(100);
+  }
+
+ private:
+  void Send(uint32_t p) {
+    uint32_t value = p;
+    receiver_->OnProgress(&value);
+    last_ = p;
+  }
+  CQlProgressIndicator* receiver_;
+  uint32_t last_ = 0;
+};
+
+uint32_t LittleEndian(const unsigned char* b) {
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+void PutLittleEndian(unsigned char* b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+}
+
+// A stored name or extension must be a plain name: no folder, no drive, no
+// control character, not "." or "..".
+bool IsPlainStoredText(const std::string& text) {
+  if (text.empty() || text == "." || text == "..") return false;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+  }
+  return true;
+}
+
+struct StoredHeader {
+  uint32_t size = 0;
+  std::string name;
+  std::string extension;
+};
+
+enum class Magic { kNothing, kOther, kFound };
+
+Magic ReadMagic(GzStream& gz) {
+  char magic[kQlGzMagicLength];
+  int got = gzread(gz.get(), magic, kQlGzMagicLength);
+  if (got <= 0) return Magic::kNothing;
+  if (static_cast<uint32_t>(got) < kQlGzMagicLength || std::memcmp(magic, kQlGzMagic, kQlGzMagicLength) != 0)
+    return Magic::kOther;
+  return Magic::kFound;
+}
+
+// A 4-byte field; a read that brings no byte fails, a short one keeps what came.
+bool ReadNumber(GzStream& gz, uint32_t* value) {
+  unsigned char b[4] = {0, 0, 0, 0};
+  int got = gzread(gz.get(), b, 4);
+  *value = LittleEndian(b);
+  return got > 0 && gz.Healthy();
+}
+
+bool ReadText(GzStream& gz, std::string* text) {
+  uint32_t length = 0;
+  if (!ReadNumber(gz, &length) || length == 0 || length > kQlGzMaxStoredText) return false;
+  text->resize(length);
+  int got = gzread(gz.get(), text->data(), length);
+  if (got <= 0 || !gz.Healthy()) return false;
+  text->resize(static_cast<size_t>(got));
+  return IsPlainStoredText(*text);
+}
+
+// 0 when the fields after the magic were read and are acceptable, else 45.
+uint32_t ReadFields(GzStream& gz, StoredHeader* header) {
+  if (!ReadNumber(gz, &header->size)) return kQlGzReadFailed;
+  if (!ReadText(gz, &header->name) || !ReadText(gz, &header->extension)) return kQlGzReadFailed;
+  return kQlGzOk;
+}
+
+bool WriteBytes(GzStream& gz, const void* data, size_t n) {
+  return gzwrite(gz.get(), data, static_cast<unsigned>(n)) != 0;
+}
+
+bool WriteHeader(GzStream& gz, uint32_t size, const CQlString& name, const CQlString& extension) {
+  unsigned char number[4];
+  if (!WriteBytes(gz, kQlGzMagic, kQlGzMagicLength)) return false;
+  PutLittleEndian(number, size);
+  if (!WriteBytes(gz, number, 4)) return false;
+  for (const CQlString* text : {&name, &extension}) {
+    PutLittleEndian(number, static_cast<uint32_t>(text->GetLength()));
+    if (!WriteBytes(gz, number, 4) ||
+        !WriteBytes(gz, text->GetBuffer(), static_cast<size_t>(text->GetLength())))
+      return false;
+  }
+  return true;
+}
+
+void DeletePartial(const CQlFileName& name) {
+  CQlFileSystemFile(name).Delete();
+}
+
+long long FileLength(CQlInFileStream& in) {
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(in.GetBuffer()->GetHandle(), &size) == 0) return 0;
+  return size.QuadPart;
+}
+
+uint32_t Pack(const CQlFileName& source, const CQlFileName& target, CQlProgressIndicator* receiver,
+              uint32_t chunk) {
+  CQlInFileStream in(source.GetFullName().GetBuffer(), kQlFileMustExist, kQlShareRead | kQlShareWrite, 4096);
+  if (!in.is_open() || !in.good()) return kQlGzOpenFailed;
+  const std::string nativeTarget = NativePath(target);
+  if (nativeTarget.empty()) return kQlGzOpenFailed;
+  GzStream gz(nativeTarget, "wb");
+  if (!gz.IsOpen()) return kQlGzOpenFailed;
+  try {
+    const auto length = static_cast<uint64_t>(FileLength(in));
+    auto fail = [&](uint32_t code) {
+      gz.Close();
+      in.close();
+      DeletePartial(target);
+      return code;
+    };
+    if (!WriteHeader(gz, static_cast<uint32_t>(length & 0xFFFFFFFFu), source.GetName(),
+                     source.GetExtension()))
+      return fail(kQlGzWriteFailed);
+    std::vector<char> buffer(chunk, 0);
+    Progress progress(receiver);
+    uint64_t position = 0;
+    while (!in.eof()) {
+      in.read(buffer.data(), chunk);
+      const auto got = static_cast<size_t>(in.gcount());
+      if (in.bad() || (in.fail() && !in.eof())) return fail(kQlGzReadFailed);
+      if (got == 0) break;
+      if (!WriteBytes(gz, buffer.data(), got)) return fail(kQlGzWriteFailed);
+      position += got;
+      // The read that met the end gives no position: it is not reported.
+      if (!in.eof()) progress.Offer(position, length);
+    }
+    // Deflate's last bytes reach the file only here.
+    if (gz.Close() != Z_OK) return fail(kQlGzWriteFailed);
+    in.close();
+    progress.Finish();
+    return kQlGzOk;
+  } catch (...) {
+    gz.Close();
+    in.close();
+    DeletePartial(target);
+    throw;
+  }
+}
+
+uint32_t Unpack(GzStream& gz, const CQlFileName& output, const CQlFileName& container, uint32_t size,
+                CQlProgressIndicator* receiver, uint32_t chunk) {
+  // Progress counts the file's bytes, not the header before them.
+  const auto headerLength = static_cast<uint64_t>(gztell(gz.get()));
+  // The output must never be the container being read.
+  if (SameFile(output, container)) return kQlGzOpenFailed;
+  CQlOutFileStream out(output.GetFullName().GetBuffer(), kQlFileTruncate, kQlShareRead | kQlShareWrite,
+                       65536);
+  if (!out.is_open() || !out.good()) return kQlGzOpenFailed;
+  auto fail = [&](uint32_t code) {
+    gz.Close();
+    out.close();
+    DeletePartial(output);
+    return code;
+  };
+  try {
+    std::vector<char> buffer(chunk, 0);
+    Progress progress(receiver);
+    for (;;) {
+      int got = gzread(gz.get(), buffer.data(), chunk);
+      if (got < 0 || !gz.Healthy()) return fail(kQlGzReadFailed);
+      if (got == 0) break;
+      out.write(buffer.data(), got);
+      if (!out.good()) return fail(kQlGzWriteFailed);
+      progress.Offer(static_cast<uint64_t>(gztell(gz.get())) - headerLength, size);
+    }
+    gz.Close();
+    if (!out.close()) {
+      DeletePartial(output);
+      return kQlGzWriteFailed;
+    }
+    progress.Finish();
+    return kQlGzOk;
+  } catch (...) {
+    fail(kQlGzOk);
+    throw;
+  }
+}
+
+}  // namespace
+
+uint32_t QlGzProbeContainer(const CQlFileName& container, uint32_t* isContainer, CQlFileName& storedName) {
+  uint32_t flag = 0;
+  if (isContainer != nullptr) *isContainer = 0;
+  storedName.Clear();
+  try {
+    const std::string native = NativePath(container);
+    GzStream gz(native, "rb");
+    if (native.empty() || !gz.IsOpen()) return kQlGzOpenFailed;
+    Magic magic = ReadMagic(gz);
+    if (magic == Magic::kNothing) return kQlGzReadFailed;
+    if (magic == Magic::kFound) {
+      StoredHeader header;
+      if (ReadFields(gz, &header) != kQlGzOk) return kQlGzReadFailed;
+      storedName.SetName(CQlString(header.name));
+      storedName.SetExtension(CQlString(header.extension));
+      flag = 1;
+    }
+    if (isContainer != nullptr) *isContainer = flag;
+    return kQlGzOk;
+  } catch (const CQlException&) {
+    storedName.Clear();
+    if (isContainer != nullptr) *isContainer = 0;
+    return kQlGzException;
+  }
+}
+
+uint32_t QlGzPackFile(const CQlFileName& source, const CQlFileName* target, CQlProgressIndicator* progress,
+                      uint32_t chunkSize) {
+  if (target != nullptr && *target == source) return kQlGzSameFile;
+  CQlFileName to(source);
+  if (target == nullptr) {
+    to.SetExtension(CQlString(kQlGzDefaultExtension));
+    if (to == source) return kQlGzSameFile;
+  } else {
+    to.SetFullName(target->GetFullName());
+  }
+  if (SameFile(source, to)) return kQlGzSameFile;
+  try {
+    return Pack(source, to, progress, ChunkSize(chunkSize));
+  } catch (const CQlException&) {
+    DeletePartial(to);
+    return kQlGzException;
+  }
+}
+
+uint32_t QlGzUnpackFile(const CQlFileName& container, const CQlFileName* destination,
+                        CQlProgressIndicator* progress, uint32_t chunkSize) {
+  CQlFileName output(container);
+  const uint32_t chunk = ChunkSize(chunkSize);
+  try {
+    const std::string native = NativePath(container);
+    GzStream gz(native, "rb");
+    if (native.empty() || !gz.IsOpen()) return kQlGzOpenFailed;
+    Magic magic = ReadMagic(gz);
+    if (magic == Magic::kNothing) return kQlGzReadFailed;
+    if (magic == Magic::kOther) return kQlGzException;
+    StoredHeader header;
+    if (ReadFields(gz, &header) != kQlGzOk) return kQlGzReadFailed;
+    if (destination != nullptr) output.SetPath(*destination);
+    output.SetExtension(CQlString(header.extension));
+    output.SetName(CQlString(header.name));
+    return Unpack(gz, output, container, header.size, progress, chunk);
+  } catch (const CQlException&) {
+    return kQlGzException;
+  }
+}
