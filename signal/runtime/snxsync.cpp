@@ -1,12 +1,11 @@
 #include "signal/runtime/snxsync.h"
 
-#include <chrono>
-#include <thread>
-
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_error.h"
+#include "platform/system/win_process.h"
+#include "platform/system/win_thread.h"
+#include "platform/system/win_time.h"
 #include "signal/runtime/snxerror.h"
-#include "signal/runtime/sync_objects.h"
 
 namespace Snx {
 namespace {
@@ -15,38 +14,8 @@ namespace {
   throw Error(__FILE__, line, function, FAIL) << message;
 }
 
-template <typename T>
-bool IsKind(const platform::KernelObject& object) {
-  return dynamic_cast<const T*>(&object) != nullptr;
-}
-
-template <typename T>
-std::shared_ptr<T> Lookup(HANDLE handle, const char* function, std::uint32_t line) {
-  auto object = platform::LookupHandle<T>(handle);
-  if (!object) Fail(function, line);
-  return object;
-}
-
-// Enters a new object of kind T, or opens the one already named so.
-template <typename T>
-bool CreateNamed(HANDLE& handle, const std::string& name, std::shared_ptr<T> made, const char* function,
-                 std::uint32_t line) {
-  if (name.empty()) {
-    handle = platform::RegisterHandle(std::move(made));
-    return true;
-  }
-  bool created = false;
-  auto object = detail::FindOrAddNamed(name, std::move(made), &IsKind<T>, &created);
-  if (!object) Fail(function, line, name);
-  handle = platform::RegisterHandle(std::move(object));
-  return created;
-}
-
-template <typename T>
-void OpenNamed(HANDLE& handle, const std::string& name, const char* function, std::uint32_t line) {
-  auto object = detail::FindNamed<T>(name);
-  if (!object) Fail(function, line, name);
-  handle = platform::RegisterHandle(std::move(object));
+const char* NameOrNull(const std::string& name) {
+  return name.empty() ? nullptr : name.c_str();
 }
 
 void Close(HANDLE& handle, const char* function, std::uint32_t line) {
@@ -54,30 +23,57 @@ void Close(HANDLE& handle, const char* function, std::uint32_t line) {
   handle = nullptr;
 }
 
-DWORD WaitResult(DWORD result) {
-  if (result == WAIT_ABANDONED) throw Error(__FILE__, __LINE__, "_Wait", ABANDONED);
+DWORD WaitResult(DWORD result, DWORD count) {
+  if (result >= WAIT_ABANDONED && result < WAIT_ABANDONED + count) {
+    throw Error(__FILE__, __LINE__, "_Wait", ABANDONED);
+  }
   if (result == WAIT_TIMEOUT) throw Error(__FILE__, __LINE__, "_Wait", TIMEOUT);
   if (result == WAIT_FAILED) throw Error(__FILE__, __LINE__, "_Wait", FAIL);
   return result;
 }
 
+// One argument as the Windows C runtime reads it back: quoted when it is
+// empty or holds a blank or a quote, backslashes doubled before a quote.
+std::string Quoted(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');
+  return quoted + "\"";
+}
+
 }  // namespace
 
 bool EventCreate(HANDLE& handle, const std::string& name, bool manual_reset, bool initially_signalled) {
-  auto made = std::make_shared<detail::EventObject>(manual_reset, initially_signalled);
-  return CreateNamed(handle, name, std::move(made), "EventCreate", __LINE__);
+  HANDLE event = CreateEventA(nullptr, manual_reset ? TRUE : FALSE, initially_signalled ? TRUE : FALSE,
+                              NameOrNull(name));
+  if (event == nullptr) Fail("EventCreate", __LINE__, name);
+  const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+  handle = event;
+  return created;
 }
 
 void EventOpen(HANDLE& handle, const std::string& name) {
-  OpenNamed<detail::EventObject>(handle, name, "EventOpen", __LINE__);
+  HANDLE event = OpenEventA(EVENT_ALL_ACCESS, FALSE, name.c_str());
+  if (event == nullptr) Fail("EventOpen", __LINE__, name);
+  handle = event;
 }
 
 void EventSet(HANDLE handle) {
-  Lookup<detail::EventObject>(handle, "EventSet", __LINE__)->Set();
+  if (!SetEvent(handle)) Fail("EventSet", __LINE__);
 }
 
 void EventReset(HANDLE handle) {
-  Lookup<detail::EventObject>(handle, "EventReset", __LINE__)->Reset();
+  if (!ResetEvent(handle)) Fail("EventReset", __LINE__);
 }
 
 void EventWait(HANDLE handle, DWORD timeout_ms) {
@@ -93,21 +89,23 @@ void EventDestroy(HANDLE& handle) {
 }
 
 bool SemaphoreCreate(HANDLE& handle, const std::string& name, LONG initial_count, LONG maximum_count) {
-  if (maximum_count <= 0 || initial_count < 0 || initial_count > maximum_count) {
-    Fail("SemaphoreCreate", __LINE__, name);
-  }
-  auto made = std::make_shared<detail::SemaphoreObject>(initial_count, maximum_count);
-  return CreateNamed(handle, name, std::move(made), "SemaphoreCreate", __LINE__);
+  // Named semaphores belong to this user alone (the system layer's named
+  // objects), so no descriptor that opens them to everybody is passed.
+  HANDLE semaphore = CreateSemaphoreA(nullptr, initial_count, maximum_count, NameOrNull(name));
+  if (semaphore == nullptr) Fail("SemaphoreCreate", __LINE__, name);
+  const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+  handle = semaphore;
+  return created;
 }
 
 void SemaphoreOpen(HANDLE& handle, const std::string& name) {
-  OpenNamed<detail::SemaphoreObject>(handle, name, "SemaphoreOpen", __LINE__);
+  HANDLE semaphore = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, name.c_str());
+  if (semaphore == nullptr) Fail("SemaphoreOpen", __LINE__, name);
+  handle = semaphore;
 }
 
 void SemaphoreRelease(HANDLE handle, LONG count) {
-  if (!Lookup<detail::SemaphoreObject>(handle, "SemaphoreRelease", __LINE__)->Release(count)) {
-    Fail("SemaphoreRelease", __LINE__);
-  }
+  if (!ReleaseSemaphore(handle, count, nullptr)) Fail("SemaphoreRelease", __LINE__);
 }
 
 void SemaphoreWait(HANDLE handle, DWORD timeout_ms) {
@@ -127,27 +125,30 @@ std::string ProcessCommandLine(const std::string& folder, const std::string& pro
   return line;
 }
 
-HANDLE ProcessCreate(const std::string& folder, const std::string& program, const std::vector<std::string>&) {
-  // Starting programs needs the system layer's process service.
-  Fail("ProcessCreate", __LINE__, folder + "|" + program);
+HANDLE ProcessCreate(const std::string& folder, const std::string& program,
+                     const std::vector<std::string>& arguments) {
+  const std::string path = folder + "\\" + program;
+  std::string command_line = Quoted(path);
+  for (const auto& argument : arguments) command_line += " " + Quoted(argument);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION information{};
+  if (!CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                      nullptr, folder.c_str(), &startup, &information)) {
+    Fail("ProcessCreate", __LINE__, folder + "|" + program);
+  }
+  CloseHandle(information.hThread);
+  return information.hProcess;
 }
 
 void ProcessWait(HANDLE handle, DWORD timeout_ms) {
   _Wait(handle, timeout_ms);
 }
 
-HANDLE ThreadCreate(LPVOID, ThreadStartRoutine routine, LPVOID argument) {
-  if (routine == nullptr) Fail("ThreadCreate", __LINE__);
-  auto object = std::make_shared<detail::ThreadObject>();
-  try {
-    std::thread([object, routine, argument] {
-      routine(argument);
-      object->Finish();
-    }).detach();
-  } catch (const std::system_error&) {
-    Fail("ThreadCreate", __LINE__);
-  }
-  return platform::RegisterHandle(std::move(object));
+HANDLE ThreadCreate(LPSECURITY_ATTRIBUTES security_attributes, ThreadStartRoutine routine, LPVOID argument) {
+  HANDLE thread = CreateThread(security_attributes, 0, routine, argument, 0, nullptr);
+  if (thread == nullptr) Fail("ThreadCreate", __LINE__);
+  return thread;
 }
 
 void ThreadClose(HANDLE& handle) {
@@ -155,43 +156,34 @@ void ThreadClose(HANDLE& handle) {
 }
 
 void Sleep(DWORD milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  ::Sleep(milliseconds);
 }
 
 DWORD _Wait(HANDLE handle, DWORD timeout_ms) {
-  WaitResult(WaitForSingleObject(handle, timeout_ms));
+  WaitResult(WaitForSingleObject(handle, timeout_ms), 1);
   return 0;
 }
 
 DWORD _Wait(const std::vector<HANDLE>& handles, DWORD timeout_ms) {
-  if (handles.empty()) WaitResult(WAIT_FAILED);
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (HANDLE handle : handles) {
-    DWORD left = timeout_ms;
-    if (timeout_ms != INFINITE) {
-      const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      left = remaining.count() > 0 ? static_cast<DWORD>(remaining.count()) : 0;
-    }
-    WaitResult(WaitForSingleObject(handle, left));
-  }
-  return WAIT_OBJECT_0;
+  const auto count = static_cast<DWORD>(handles.size());
+  return WaitResult(
+      WaitForMultipleObjects(count, handles.empty() ? nullptr : handles.data(), TRUE, timeout_ms), count);
 }
 
 void CriticalSectionInit(CriticalSection& section) {
-  section.mutex.emplace();
+  InitializeCriticalSection(&section);
 }
 
 void CriticalSectionEnter(CriticalSection& section) {
-  section.mutex->lock();
+  EnterCriticalSection(&section);
 }
 
 void CriticalSectionLeave(CriticalSection& section) {
-  section.mutex->unlock();
+  LeaveCriticalSection(&section);
 }
 
 void CriticalSectionDelete(CriticalSection& section) {
-  section.mutex.reset();
+  DeleteCriticalSection(&section);
 }
 
 ACriticalSection::ACriticalSection() {

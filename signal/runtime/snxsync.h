@@ -9,19 +9,16 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/system/win_sync.h"
 #include "platform/system/win_types.h"
 
 namespace Snx {
 
 // A critical section: recursive, held by one thread at a time.
-struct CriticalSection {
-  std::optional<std::recursive_mutex> mutex;
-};
+using CriticalSection = CRITICAL_SECTION;
 
 using ThreadStartRoutine = DWORD (*)(LPVOID argument);
 
@@ -50,18 +47,20 @@ void SemaphoreClose(HANDLE& handle);
 void SemaphoreDestroy(const std::string& name);
 
 // Starts `folder`\`program` with `arguments` in `folder`; the caller owns the
-// process handle. Throws FAIL with "folder|program" when it cannot start.
+// process handle. Each argument reaches the program as one argument, blanks
+// and quotes included (no shell runs). Throws FAIL with "folder|program"
+// when it cannot start.
 HANDLE ProcessCreate(const std::string& folder, const std::string& program,
                      const std::vector<std::string>& arguments);
-// The command line ProcessCreate starts: folder, "\", program, then each
+// The command line as text for people: folder, "\", program, then each
 // argument after one blank.
 std::string ProcessCommandLine(const std::string& folder, const std::string& program,
                                const std::vector<std::string>& arguments);
 void ProcessWait(HANDLE handle, DWORD timeout_ms);  // as _Wait
 
-// Starts `routine(argument)` on a new thread at once; `security_attributes`
-// is not used. The handle is signalled when the routine returns.
-HANDLE ThreadCreate(LPVOID security_attributes, ThreadStartRoutine routine, LPVOID argument);
+// Starts `routine(argument)` on a new thread at once with the default stack
+// size. The handle is signalled when the routine returns.
+HANDLE ThreadCreate(LPSECURITY_ATTRIBUTES security_attributes, ThreadStartRoutine routine, LPVOID argument);
 void ThreadClose(HANDLE& handle);
 void Sleep(DWORD milliseconds);
 
@@ -72,8 +71,7 @@ DWORD _Wait(HANDLE handle, DWORD timeout_ms);
 // as above for abandoned, time-out and failure.
 DWORD _Wait(const std::vector<HANDLE>& handles, DWORD timeout_ms);
 
-// The four operations of a critical section, one to one. Entering a section
-// that was never initialised is a fault of the caller.
+// The four operations of a critical section, one to one.
 void CriticalSectionInit(CriticalSection& section);
 void CriticalSectionEnter(CriticalSection& section);
 void CriticalSectionLeave(CriticalSection& section);

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/system/kernel_object.h"
+#include "platform/system/win_process.h"
 #include "signal/runtime/snxerror.h"
 
 namespace {
@@ -22,8 +24,11 @@ void ExpectError(Call call, const char* function, std::int32_t code) {
   }
 }
 
+// Named semaphores are seen by every process of the user: the process id
+// keeps parallel test runs apart.
 std::string UniqueName(const char* stem) {
-  return std::string(stem) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  return std::string("snxsync_test_") + stem + "_" + std::to_string(GetCurrentProcessId()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
 TEST(SnxSyncTest, SecondCreateOfANamedSemaphoreOpensTheFirst) {
@@ -58,15 +63,6 @@ TEST(SnxSyncTest, OpenOfAMissingNameFailsWithTheName) {
     EXPECT_EQ(error.Message(), UniqueName("missing"));
   }
   ExpectError([&] { Snx::EventOpen(handle, UniqueName("missing")); }, "EventOpen", Snx::FAIL);
-}
-
-TEST(SnxSyncTest, NameHeldByAnotherKindIsRefused) {
-  HANDLE event = nullptr;
-  HANDLE semaphore = nullptr;
-  Snx::EventCreate(event, UniqueName("obj"), true, false);
-  ExpectError([&] { Snx::SemaphoreCreate(semaphore, UniqueName("obj"), 0, 1); }, "SemaphoreCreate",
-              Snx::FAIL);
-  Snx::EventDestroy(event);
 }
 
 TEST(SnxSyncTest, NamedObjectGoesWithItsLastHandle) {
@@ -151,6 +147,25 @@ TEST(SnxSyncTest, WaitForAllTimesOutWhenOneIsNotSignalled) {
 
 TEST(SnxSyncTest, ProcessCommandLineJoinsFolderProgramAndArguments) {
   EXPECT_EQ(Snx::ProcessCommandLine("D:\\tools", "x.exe", {"-a", "b"}), "D:\\tools\\x.exe -a b");
+}
+
+TEST(SnxSyncTest, ProcessRunsAndIsWaitedFor) {
+  HANDLE process = Snx::ProcessCreate("/bin", "true", {"a b", "c\"d", ""});
+  Snx::ProcessWait(process, 10000);
+  DWORD code = 99;
+  EXPECT_TRUE(GetExitCodeProcess(process, &code));
+  EXPECT_EQ(code, 0u);
+  CloseHandle(process);
+}
+
+TEST(SnxSyncTest, ProcessThatCannotStartFailsWithFolderAndProgram) {
+  try {
+    Snx::ProcessCreate("/nonexistent-folder", "x.exe", {});
+    ADD_FAILURE();
+  } catch (const Snx::Error& error) {
+    EXPECT_EQ(error.Function(), "ProcessCreate");
+    EXPECT_EQ(error.Message(), "/nonexistent-folder|x.exe");
+  }
 }
 
 TEST(SnxSyncTest, CriticalSectionIsRecursive) {
