@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/system/win_text.h"
 #include "signal/runtime/snxerror.h"
 
 namespace Snx {
@@ -220,6 +221,22 @@ std::string GetLocaleName(std::uint32_t language_id) {
     if (entry.language_id == language_id) return std::string(entry.name);
   }
   throw Error(__FILE__, __LINE__, "GetLocaleName", NOT_FOUND) << language_id;
+}
+
+std::string AnsiToOem(const std::string& text) {
+  std::string converted(text.size(), '\0');
+  if (!text.empty() && !::CharToOemBuffA(text.data(), converted.data(), static_cast<DWORD>(text.size()))) {
+    throw Error(__FILE__, __LINE__, "AnsiToOem", FAIL) << text;
+  }
+  return converted;
+}
+
+std::string OemToAnsi(const std::string& text) {
+  std::string converted(text.size(), '\0');
+  if (!text.empty() && !::OemToCharBuffA(text.data(), converted.data(), static_cast<DWORD>(text.size()))) {
+    throw Error(__FILE__, __LINE__, "OemToAnsi", FAIL) << text;
+  }
+  return converted;
 }
 
 std::string& ToLower(std::string& text, const Locale& locale) {

@@ -57,6 +57,12 @@ class ThreadLocaleGuard {
   ~ThreadLocaleGuard() = default;
 };
 
+// Windows-1252 to code page 850 and back, character by character; the
+// result has the same length. A character without a counterpart becomes the
+// code page's substitute.
+std::string AnsiToOem(const std::string& text);
+std::string OemToAnsi(const std::string& text);
+
 // Case mapping by the locale, in place; the range form maps at most `count`
 // characters from `position` (nothing beyond the end).
 std::string& ToLower(std::string& text, const Locale& locale);

@@ -148,4 +148,15 @@ TEST(Locale, ToStringOfCharactersIsNumeric) {
   EXPECT_EQ(Snx::ToString(std::string("z")), "z");
 }
 
+TEST(CodePages, AnsiAndOemBothWays) {
+  // Windows-1252 against code page 850: ASCII stays, the umlauts move.
+  const std::string ansi = "Az09 \xC4\xD6\xDC\xE4\xF6\xFC\xDF\xE9";
+  const std::string oem = "Az09 \x8E\x99\x9A\x84\x94\x81\xE1\x82";
+  EXPECT_EQ(Snx::AnsiToOem(ansi), oem);
+  EXPECT_EQ(Snx::OemToAnsi(oem), ansi);
+  EXPECT_EQ(Snx::AnsiToOem(""), "");
+  const std::string with_nul("a\0b", 3);
+  EXPECT_EQ(Snx::AnsiToOem(with_nul).size(), 3u) << "the same length";
+}
+
 }  // namespace
