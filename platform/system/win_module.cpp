@@ -19,6 +19,7 @@
 #include "platform/system/kernel_object.h"
 #include "platform/system/unicode.h"
 #include "platform/system/win_error.h"
+#include "platform/system/win_path.h"
 #include "platform/system/win_text.h"
 
 namespace platform {
@@ -72,16 +73,10 @@ bool HasFolder(std::string_view name) {
   return name.find_first_of("\\/") != std::string_view::npos || (name.size() >= 2 && name[1] == ':');
 }
 
-// The Windows form with '\' and a drive letter into a native path.
-// TODO(sysservices): use the layer's drive map once it exists.
+// A Windows-form or native name into a native path; false for an unmapped
+// drive or a name the layer refuses.
 bool ToNative(std::string_view name, std::string* native) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  if (out.size() >= 2 && out[1] == ':') return false;
-  *native = out;
-  return true;
+  return ToNativePath(std::string(name).c_str(), native) == ERROR_SUCCESS;
 }
 
 // "X.dll" -> "X.so", "X" -> "X.so"; other extensions stay.
@@ -166,8 +161,13 @@ class ModuleTable {
   // A loaded module whose file name is `file` (any case).
   Module* FindLoadedByFile(const std::string& file) {
     const std::string lower = Lower(file);
+    return FindLoadedWhere([&](const std::string& path) { return Lower(BaseName(path)) == lower; });
+  }
+
+  template <typename Predicate>
+  Module* FindLoadedWhere(Predicate matches) {
     for (auto& [path, module] : by_path_) {
-      if (Lower(BaseName(path)) == lower && IsLoaded(*module)) return module.get();
+      if (matches(path) && IsLoaded(*module)) return module.get();
     }
     return nullptr;
   }
@@ -374,43 +374,53 @@ Module* RegisterLoadedObject(link_map* map) {
   return module;
 }
 
+// A loaded object by lower-case file name, in `folder` (a real path) when
+// one is given.
+struct ModuleQuery {
+  std::string folder;
+  std::string file;
+
+  bool Matches(const std::string& path) const {
+    if (Lower(BaseName(path)) != file) return false;
+    return folder.empty() || RealPath(FolderOf(path)) == folder;
+  }
+};
+
 struct PhdrSearch {
-  std::string wanted;  // lower-case file name, or a full path
-  bool by_path;
+  const ModuleQuery* query;
   std::string found;
 };
 
 int MatchLoadedObject(dl_phdr_info* info, std::size_t, void* data) {
   auto* search = static_cast<PhdrSearch*>(data);
   if (!info->dlpi_name || !*info->dlpi_name) return 0;
-  const std::string path = info->dlpi_name;
-  const bool match =
-      search->by_path ? RealPath(path) == search->wanted : Lower(BaseName(path)) == search->wanted;
-  if (!match) return 0;
-  search->found = path;
+  if (!search->query->Matches(info->dlpi_name)) return 0;
+  search->found = info->dlpi_name;
   return 1;
 }
 
 // An already loaded module by name; null (ERROR_MOD_NOT_FOUND) for none.
 Module* FindLoaded(LPCSTR name) {
-  if (!name) return Table().Executable();
-  std::string native;
+  ModuleTable& table = Table();
+  if (!name) return table.Executable();
   const std::string text(name);
-  PhdrSearch search;
+  ModuleQuery query;
   if (HasFolder(text)) {
+    std::string native;
     if (!ToNative(text, &native)) return SetLastError(ERROR_MOD_NOT_FOUND), nullptr;
-    const std::string path = FolderOf(native) + "/" + SharedObjectName(BaseName(native));
-    search = {RealPath(path), true, {}};
-    if (search.wanted == Table().Executable()->path) return Table().Executable();
+    query.folder = RealPath(FolderOf(native));
+    query.file = Lower(SharedObjectName(BaseName(native)));
   } else {
-    const std::string file = SharedObjectName(text);
-    if (Module* module = Table().FindLoadedByFile(file)) return module;
-    search = {Lower(file), false, {}};
-    if (Lower(BaseName(Table().Executable()->path)) == search.wanted) return Table().Executable();
+    query.file = Lower(SharedObjectName(text));
   }
+  if (query.Matches(table.Executable()->path)) return table.Executable();
+  if (Module* module = table.FindLoadedWhere([&](const std::string& path) { return query.Matches(path); })) {
+    return module;
+  }
+  PhdrSearch search{&query, {}};
   ::dl_iterate_phdr(&MatchLoadedObject, &search);
   if (!search.found.empty()) {
-    Module* module = Table().Add(RealPath(search.found));
+    Module* module = table.Add(RealPath(search.found));
     if (ModuleTable::IsLoaded(*module)) return module;
   }
   SetLastError(ERROR_MOD_NOT_FOUND);

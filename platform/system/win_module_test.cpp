@@ -233,3 +233,18 @@ TEST_F(ModuleTest, ResourcesAreFoundByNumberOrByNameInAnyCase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModulePathTest, WindowsFormPathsGoThroughTheDriveMap) {
+  setenv("QL_DRIVE_MAP", ("Q=" + std::string(QL_BINARY_DIR) + "/bin").c_str(), 1);
+  HMODULE m = LoadLibraryA("Q:\\QlTestModule.dll");
+  ASSERT_NE(m, nullptr) << GetLastError();
+  EXPECT_EQ(GetModuleHandleA("q:\\qltestmodule.dll"), m);
+  EXPECT_TRUE(FreeLibrary(m));
+  EXPECT_EQ(LoadLibraryA("R:\\QlTestModule.dll"), nullptr);  // an unmapped drive
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  unsetenv("QL_DRIVE_MAP");
+}
+
+}  // namespace

@@ -22,6 +22,7 @@
 
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_error.h"
+#include "platform/system/win_path.h"
 
 extern char** environ;
 
@@ -171,14 +172,6 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-std::string ToNative(std::string_view path) {
-  std::string out(path);
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
-}
-
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -208,7 +201,8 @@ std::string ExecutableFolder() {
 
 // The program's native path; empty (with `*error`) when there is none.
 std::string FindProgram(const std::string& program, DWORD* error) {
-  const std::string native = ToNative(program);
+  std::string native;
+  if ((*error = ToNativePath(program.c_str(), &native)) != ERROR_SUCCESS) return {};
   if (native.find('/') != std::string::npos) {
     std::string found = ExistingProgram(native);
     if (found.empty()) {
@@ -369,9 +363,10 @@ BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, LPSECURITY_ATTR
   // Only the three standard streams go to the child.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (current_directory) {
-    const std::string folder = platform::ToNative(current_directory);
+    std::string folder;
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (platform::ToNativePath(current_directory, &folder) != ERROR_SUCCESS || ::stat(folder.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode)) {
       posix_spawn_file_actions_destroy(&actions);
       return platform::Fail(ERROR_DIRECTORY);
     }
