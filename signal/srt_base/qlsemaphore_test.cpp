@@ -5,6 +5,7 @@
 #include <atomic>
 #include <random>
 
+#include "platform/system/win_process.h"
 #include "signal/srt_base/qlexception.h"
 
 namespace {
@@ -128,6 +129,18 @@ TEST(Semaphore, EqualityByCaseSensitiveName) {
   EXPECT_TRUE(upper.IsNotEqual(lower));
   EXPECT_TRUE(upper.IsEqual(again));
   EXPECT_TRUE(upper.IsValid());
+}
+
+TEST(ProcessSemaphore, NameCarriesTheProcessId) {
+  const auto name = UniqueName("q");
+  SRT_BASE::CQlProcessSemaphore mine(name, 1, 1);
+  const std::string expected = "_TLPS_PID_" + std::to_string(GetCurrentProcessId()) + "_" + name;
+  EXPECT_EQ(mine.GetName(), expected);
+  EXPECT_EQ(SRT_BASE::CQlProcessSemaphore::ProcessName("q").rfind("_TLPS_PID_", 0), 0u);
+  // Anyone who builds the same name reaches the same semaphore.
+  CQlSemaphore by_name(expected, 1, 1);
+  EXPECT_EQ(mine.Wait(0), 0);
+  EXPECT_EQ(by_name.Wait(0), 1);
 }
 
 TEST(Exception, SeveritiesAndTexts) {
