@@ -181,7 +181,8 @@ long long FileLength(CQlInFileStream& in) {
 
 uint32_t Pack(const CQlFileName& source, const CQlFileName& target, CQlProgressIndicator* receiver,
               uint32_t chunk) {
-  CQlInFileStream in(source.GetFullName().GetBuffer(), kQlFileMustExist, kQlShareRead | kQlShareWrite, 4096);
+  CQlInFileStream in(source.GetFullName().GetBuffer(), kQlFileMustExist, kQlShareRead | kQlShareWrite,
+                     static_cast<int32_t>(chunk));
   if (!in.is_open() || !in.good()) return kQlGzOpenFailed;
   const std::string nativeTarget = NativePath(target);
   if (nativeTarget.empty()) return kQlGzOpenFailed;

@@ -42,6 +42,25 @@ TEST_F(FileStreamTest, ReadsAcrossBlocks) {
   EXPECT_EQ(got, bytes);
 }
 
+TEST_F(FileStreamTest, LargeReadsGoStraightToTheCallerAndKeepThePosition) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>('a' + i % 26);
+  folder_.Write("data.bin", bytes);
+  CQlInFileStream in(Path("data.bin").c_str(), kQlFileMustExist, 0, 33);
+  std::string first(10, '\0');
+  in.read(first.data(), 10);
+  std::string big(500, '\0');
+  in.read(big.data(), 500);
+  EXPECT_EQ(first + big, bytes.substr(0, 510));
+  EXPECT_EQ(static_cast<long long>(in.tellg()), 510);
+  EXPECT_EQ(in.get(), bytes[510]);
+  std::string rest(1000, '\0');
+  in.read(rest.data(), 1000);
+  EXPECT_EQ(in.gcount(), 489);
+  EXPECT_TRUE(in.eof());
+  EXPECT_EQ(rest.substr(0, 489), bytes.substr(511));
+}
+
 struct OutModeCase {
   const char* name;
   uint32_t mode;

@@ -12,6 +12,9 @@ class CQlInFileStreamBuffer : public CQlFileStreamBuffer {
 
  protected:
   int_type underflow() override;
+  // A request of at least a block goes straight from the file into the
+  // caller's memory once the block is used up.
+  std::streamsize xsgetn(char* s, std::streamsize n) override;
   // 64-bit offsets; a move from the current position counts from where the
   // reader stands, not from the handle's read-ahead. Refills the block.
   pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;

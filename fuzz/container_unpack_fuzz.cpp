@@ -1,0 +1,79 @@
+// Arbitrary bytes as a compressed container: probed, then unpacked into a
+// folder of its own. No crash, no file outside that folder, and no partial
+// output left behind a failure.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "Tessel/brx_base/ql_file_name.h"
+#include "Tessel/brx_base/ql_gz_container.h"
+#include "platform/system/win_path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The run's own folder, removed when the run ends.
+class ScratchFolder {
+ public:
+  ScratchFolder()
+      : root_(fs::temp_directory_path() /
+              ("container_unpack_fuzz_" + std::to_string(std::random_device{}()))) {
+    fs::create_directories(root_ / "out");
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const fs::path& path() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
+const fs::path& Scratch() {
+  static const ScratchFolder folder;
+  return folder.path();
+}
+
+CQlFileName WindowsName(const fs::path& native, bool folder) {
+  CQlFileName name;
+  name.SetFullName(CQlString(platform::ToWindowsPath(native.string()).c_str()), folder);
+  return name;
+}
+
+size_t CountEntries(const fs::path& folder) {
+  size_t n = 0;
+  for (auto it = fs::directory_iterator(folder); it != fs::directory_iterator(); ++it) ++n;
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fs::path container = Scratch() / "in.zrd";
+  const fs::path out = Scratch() / "out";
+  {
+    std::ofstream file(container, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  uint32_t isContainer = 7;
+  CQlFileName stored;
+  uint32_t probe = QlGzProbeContainer(WindowsName(container, false), &isContainer, stored);
+  if (probe != kQlGzOk && isContainer != 0) __builtin_trap();
+
+  const CQlFileName destination = WindowsName(out, true);
+  uint32_t result = QlGzUnpackFile(WindowsName(container, false), &destination, nullptr, 0);
+  // Only a success leaves a file, and only inside the destination folder.
+  if (CountEntries(Scratch()) != 2) __builtin_trap();
+  if (CountEntries(out) != (result == kQlGzOk ? 1u : 0u)) __builtin_trap();
+  if (result == kQlGzOk && probe != kQlGzOk) __builtin_trap();
+  std::error_code ignored;
+  for (auto& entry : fs::directory_iterator(out)) fs::remove_all(entry.path(), ignored);
+  return 0;
+}
