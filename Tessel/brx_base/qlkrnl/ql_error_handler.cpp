@@ -1,22 +1,18 @@
 #include "Tessel/brx_base/qlkrnl/ql_error_handler.h"
 
-#include <cstdlib>
-#include <iostream>
-
 #include "Tessel/brx_base/ql_string.h"
 #include "Tessel/brx_base/qlkrnl/ql_error_text.h"
 #include "Tessel/brx_base/qlkrnl/ql_exception.h"
+#include "platform/system/win_msgbox.h"
+#include "platform/system/win_process.h"
 
 namespace {
 CQlErrorHandler* g_installed = nullptr;
 bool g_stackTraceDisabled = false;
 
-enum class Buttons { kOk, kYesNo };
-
-// True when the user answered Yes.
-bool AskUser(const CQlString& text, const char* caption, Buttons buttons) {
-  std::cerr << caption << ": " << text.GetBuffer() << std::endl;
-  return buttons == Buttons::kOk;
+// The boxes have no owner window.
+int Show(const CQlString& text, const char* caption, UINT type) {
+  return MessageBoxA(nullptr, text.GetBuffer(), caption, type);
 }
 }  // namespace
 
@@ -24,7 +20,7 @@ void CQlErrorHandler::HandleWarning(const CQlException& exception) {
   OnException(&exception, kShowing);
   CQlString text("");
   FormatMessage(text, exception);
-  AskUser(text, "Warning Error", Buttons::kOk);
+  Show(text, "Warning Error", MB_OK);
 }
 
 void CQlErrorHandler::HandleSerious(const CQlException& exception) {
@@ -32,15 +28,15 @@ void CQlErrorHandler::HandleSerious(const CQlException& exception) {
   CQlString text("");
   FormatMessage(text, exception);
   text += "\n\n Do you want to abort ?";
-  if (AskUser(text, "Serious Error", Buttons::kYesNo)) std::exit(kAbortExitStatus);
+  if (Show(text, "Serious Error", MB_YESNO | MB_TASKMODAL) == IDYES) ExitProcess(kAbortExitStatus);
 }
 
 void CQlErrorHandler::HandleFatal(const CQlException& exception) {
   OnException(&exception, kShowing);
   CQlString text("");
   FormatMessage(text, exception);
-  AskUser(text, "Fatal Error", Buttons::kOk);
-  std::exit(kAbortExitStatus);
+  Show(text, "Fatal Error", MB_OK | MB_TASKMODAL);
+  ExitProcess(kAbortExitStatus);
 }
 
 uint32_t CQlErrorHandler::OnException(const CQlException* /*exception*/, uint32_t /*event*/) {

@@ -9,6 +9,7 @@
 #include "Tessel/brx_base/ql_logger.h"
 #include "Tessel/brx_base/ql_value_list.h"
 #include "Tessel/brx_base/qlkrnl/ql_error_handler.h"
+#include "platform/system/win_msgbox.h"
 
 namespace {
 
@@ -101,6 +102,61 @@ TEST_F(ExceptionTest, DefaultHandlerComesBack) {
   CQlErrorHandler::SetErrorHandler(nullptr);
   EXPECT_NE(&CQlErrorHandler::GetErrorHandler(), &handler_);
   EXPECT_TRUE(CQlErrorHandler::GetErrorHandler().IsInteractive());
+}
+
+// Answers every box with `answer` and keeps what it was shown.
+class BoxAnswers {
+ public:
+  explicit BoxAnswers(int answer) {
+    previous_ = platform::SetMessageBoxResponder(
+        [this, answer](HWND, const char* text, const char* caption, UINT type) {
+          shown.push_back({caption, text, type});
+          return answer;
+        });
+  }
+  ~BoxAnswers() { platform::SetMessageBoxResponder(previous_); }
+  BoxAnswers(const BoxAnswers&) = delete;
+  BoxAnswers& operator=(const BoxAnswers&) = delete;
+
+  struct Box {
+    std::string caption;
+    std::string text;
+    UINT type;
+  };
+  std::vector<Box> shown;
+
+ private:
+  platform::MessageBoxResponder previous_;
+};
+
+TEST_F(ExceptionTest, HandlingShowsTheMessageAndTellsTheHandler) {
+  BoxAnswers boxes(IDNO);
+  CQlSeriousException serious(45, "TL::Read", "INT8", "P", "3");
+  serious.Handle();  // No: back to the caller
+  CQlWarningException warning(46, "W", "C", "", "");
+  warning.Handle();
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[0].caption, "Serious Error");
+  EXPECT_EQ(boxes.shown[0].text,
+            "INT8::TL::Read(P)\n3\n[45] Unknown error code (45)\n\n Do you want to abort ?");
+  EXPECT_EQ(boxes.shown[0].type & MB_TYPEMASK, MB_YESNO);
+  EXPECT_NE(boxes.shown[0].type & MB_TASKMODAL, 0u);
+  EXPECT_EQ(boxes.shown[1].caption, "Warning Error");
+  EXPECT_EQ(boxes.shown[1].type & MB_TYPEMASK, MB_OK);
+  size_t showing = 0;
+  for (auto& ev : handler_.events) showing += ev.second == CQlErrorHandler::kShowing ? 1 : 0;
+  EXPECT_EQ(showing, 2u);
+}
+
+TEST(ExceptionDeathTest, AbortingOnASeriousErrorEndsTheProcessWithAFailure) {
+  EXPECT_EXIT(
+      {
+        BoxAnswers boxes(IDYES);
+        CQlSeriousException e(9, "f", "c", "", "");
+        e.Handle();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 TEST(ExceptionDeathTest, FatalEndsTheProcessWithAFailure) {
