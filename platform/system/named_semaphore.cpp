@@ -272,48 +272,68 @@ std::shared_ptr<NamedSemaphore> NamedSemaphore::Open(const std::string& name, bo
     return nullptr;
   }
   const std::string path = folder + "/" + FileName("sem-", name);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
-  if (fd < 0) {
-    *error = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
-    return nullptr;
+  // The last handle's closer removes the file; an opener that got the file
+  // just before that finds it gone and opens again.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) {
+      *error = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+      return nullptr;
+    }
+    std::shared_ptr<NamedSemaphore> semaphore(new NamedSemaphore(fd, folder, path));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+      *error = ERROR_ACCESS_DENIED;
+      return nullptr;
+    }
+    if (semaphore->Attach(create, initial, maximum, existed, error)) return semaphore;
+    if (*error != ERROR_RETRY) return nullptr;
   }
-  std::shared_ptr<NamedSemaphore> semaphore(new NamedSemaphore(fd, folder));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-    *error = ERROR_ACCESS_DENIED;
-    return nullptr;
-  }
+  *error = ERROR_ACCESS_DENIED;
+  return nullptr;
+}
 
-  UpdateLock update(fd);
+bool NamedSemaphore::Attach(bool create, LONG initial, LONG maximum, bool* existed, DWORD* error) {
+  UpdateLock update(fd_);
+  if (!SameFile(fd_, path_)) {
+    *error = ERROR_RETRY;
+    return false;
+  }
   State state{};
-  *existed = LockedElsewhere(fd, F_WRLCK, kOpenerByte);
-  if (*existed && !ReadState(fd, &state)) {
+  *existed = LockedElsewhere(fd_, F_WRLCK, kOpenerByte);
+  if (*existed && !ReadState(fd_, &state)) {
     *error = ERROR_INVALID_HANDLE;  // the name holds something that is no semaphore
-    return nullptr;
+    return false;
   }
   if (!*existed) {
     if (!create) {
       *error = ERROR_FILE_NOT_FOUND;
-      return nullptr;
+      return false;
     }
     state = {};
     state.magic = kMagic;
     state.maximum = maximum;
     state.count = initial;
-    if (!WriteState(fd, state)) {
+    if (!WriteState(fd_, state)) {
       *error = ERROR_DISK_FULL;
-      return nullptr;
+      return false;
     }
   }
-  if (!SetLock(fd, F_RDLCK, kOpenerByte, false)) {
+  if (!SetLock(fd_, F_RDLCK, kOpenerByte, false)) {
     *error = ERROR_ACCESS_DENIED;
-    return nullptr;
+    return false;
   }
+  attached_ = true;
   *error = ERROR_SUCCESS;
-  return semaphore;
+  return true;
 }
 
 NamedSemaphore::~NamedSemaphore() {
+  if (attached_) {
+    UpdateLock update(fd_);
+    SetLock(fd_, F_UNLCK, kOpenerByte, false);
+    if (!LockedElsewhere(fd_, F_WRLCK, kOpenerByte) && SameFile(fd_, path_)) ::unlink(path_.c_str());
+  }
   ::close(fd_);
 }
 

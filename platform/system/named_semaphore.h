@@ -10,7 +10,8 @@
 // Byte-range locks of the open file, which the kernel drops when a process
 // ends, carry the rest: a read lock of every open handle tells that the
 // semaphore exists (a semaphore goes with its last handle, as on Windows,
-// and is made anew by the next CreateSemaphoreA), and a lock of each
+// and is made anew by the next CreateSemaphoreA; the last handle removes the
+// file), and a lock of each
 // process's own byte of the user's "alive" file tells that a holder still
 // lives. Counts held by a process that has ended are given back when a
 // waiter finds none free. Waiting polls the file, at most every 5 ms.
@@ -43,12 +44,18 @@ class NamedSemaphore final : public TakeableObject, public SemaphoreInterface {
  private:
   enum class Take { kTaken, kNone, kBroken };
 
-  NamedSemaphore(int fd, std::string folder) : fd_(fd), folder_(std::move(folder)) {}
+  NamedSemaphore(int fd, std::string folder, std::string path)
+      : fd_(fd), folder_(std::move(folder)), path_(std::move(path)) {}
+  // Joins or makes the semaphore in the open file; false with `*error`
+  // (ERROR_RETRY when the file was removed meanwhile).
+  bool Attach(bool create, LONG initial, LONG maximum, bool* existed, DWORD* error);
   // One attempt to take a count; kBroken when the file holds no semaphore.
   Take TakeOnce();
 
   int fd_;
   std::string folder_;
+  std::string path_;
+  bool attached_ = false;
 };
 
 }  // namespace platform

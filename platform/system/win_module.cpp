@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/api_guard.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/unicode.h"
 #include "platform/system/win_error.h"
@@ -453,126 +454,140 @@ using platform::ModuleTable;
 extern "C" {
 
 HMODULE LoadLibraryA(LPCSTR name) {
-  if (!name) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
-  const std::string text(name);
-  if (text.size() >= MAX_PATH) return SetLastError(ERROR_FILENAME_EXCED_RANGE), nullptr;
-  if (text.empty()) return SetLastError(ERROR_MOD_NOT_FOUND), nullptr;
-  std::lock_guard lock(platform::Table().mutex);
+  return platform::GuardedCall<HMODULE>(nullptr, [&]() -> HMODULE {
+    if (!name) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+    const std::string text(name);
+    if (text.size() >= MAX_PATH) return SetLastError(ERROR_FILENAME_EXCED_RANGE), nullptr;
+    if (text.empty()) return SetLastError(ERROR_MOD_NOT_FOUND), nullptr;
+    std::lock_guard lock(platform::Table().mutex);
 
-  if (platform::HasFolder(text)) {
-    std::string native;
-    if (!platform::ToNative(text, &native)) return SetLastError(ERROR_PATH_NOT_FOUND), nullptr;
-    const std::string path = platform::FindInFolder(platform::FolderOf(native),
-                                                    platform::SharedObjectName(platform::BaseName(native)));
-    if (path.empty()) return SetLastError(ERROR_MOD_NOT_FOUND), nullptr;
-    Module* module = platform::LoadFile(path);
-    return module ? ModuleTable::HandleOf(module) : nullptr;
-  }
+    if (platform::HasFolder(text)) {
+      std::string native;
+      if (!platform::ToNative(text, &native)) return SetLastError(ERROR_PATH_NOT_FOUND), nullptr;
+      const std::string path = platform::FindInFolder(platform::FolderOf(native),
+                                                      platform::SharedObjectName(platform::BaseName(native)));
+      if (path.empty()) return SetLastError(ERROR_MOD_NOT_FOUND), nullptr;
+      Module* module = platform::LoadFile(path);
+      return module ? ModuleTable::HandleOf(module) : nullptr;
+    }
 
-  const std::string file = platform::SharedObjectName(text);
-  // As on Windows, a module of that name that is loaded already is taken.
-  if (Module* loaded = platform::Table().FindLoadedByFile(file)) {
-    Module* module = platform::LoadFile(loaded->path);
-    return module ? ModuleTable::HandleOf(module) : nullptr;
-  }
-  for (const std::string& folder : platform::SearchFolders()) {
-    const std::string path = platform::FindInFolder(folder, file);
-    if (path.empty()) continue;
-    Module* module = platform::LoadFile(path);
-    return module ? ModuleTable::HandleOf(module) : nullptr;
-  }
-  SetLastError(ERROR_MOD_NOT_FOUND);
-  return nullptr;
+    const std::string file = platform::SharedObjectName(text);
+    // As on Windows, a module of that name that is loaded already is taken.
+    if (Module* loaded = platform::Table().FindLoadedByFile(file)) {
+      Module* module = platform::LoadFile(loaded->path);
+      return module ? ModuleTable::HandleOf(module) : nullptr;
+    }
+    for (const std::string& folder : platform::SearchFolders()) {
+      const std::string path = platform::FindInFolder(folder, file);
+      if (path.empty()) continue;
+      Module* module = platform::LoadFile(path);
+      return module ? ModuleTable::HandleOf(module) : nullptr;
+    }
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  });
 }
 
 BOOL FreeLibrary(HMODULE handle) {
-  std::lock_guard lock(platform::Table().mutex);
-  Module* module = handle ? platform::Table().Find(handle) : nullptr;
-  if (!module || !ModuleTable::IsLoaded(*module)) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
-  if (module->loads == 0) return TRUE;  // not ours to unload
-  --module->loads;
-  void* dl = module->dl;
-  if (module->loads == 0) {
-    module->resources_read = false;
-    module->resources.clear();
-    module->string_blocks.clear();
-    module->table = nullptr;
-  }
-  ::dlclose(dl);
-  return TRUE;
+  return platform::GuardedCall<BOOL>(FALSE, [&]() -> BOOL {
+    std::lock_guard lock(platform::Table().mutex);
+    Module* module = handle ? platform::Table().Find(handle) : nullptr;
+    if (!module || !ModuleTable::IsLoaded(*module)) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
+    if (module->loads == 0) return TRUE;  // not ours to unload
+    --module->loads;
+    void* dl = module->dl;
+    if (module->loads == 0) {
+      module->resources_read = false;
+      module->resources.clear();
+      module->string_blocks.clear();
+      module->table = nullptr;
+    }
+    ::dlclose(dl);
+    return TRUE;
+  });
 }
 
 FARPROC GetProcAddress(HMODULE handle, LPCSTR name) {
-  if (!name) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
-  std::lock_guard lock(platform::Table().mutex);
-  Module* module = platform::Resolve(handle);
-  if (!module) return nullptr;
-  std::string symbol;
-  if (IS_INTRESOURCE(name)) {
-    symbol = std::string(kQlOrdinalPrefix) + std::to_string(reinterpret_cast<ULONG_PTR>(name));
-  } else {
-    symbol = name;
-  }
-  void* address = platform::OwnSymbol(*module, symbol.c_str());
-  if (!address) return SetLastError(ERROR_PROC_NOT_FOUND), nullptr;
-  return reinterpret_cast<FARPROC>(address);
+  return platform::GuardedCall<FARPROC>(nullptr, [&]() -> FARPROC {
+    if (!name) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+    std::lock_guard lock(platform::Table().mutex);
+    Module* module = platform::Resolve(handle);
+    if (!module) return nullptr;
+    std::string symbol;
+    if (IS_INTRESOURCE(name)) {
+      symbol = std::string(kQlOrdinalPrefix) + std::to_string(reinterpret_cast<ULONG_PTR>(name));
+    } else {
+      symbol = name;
+    }
+    void* address = platform::OwnSymbol(*module, symbol.c_str());
+    if (!address) return SetLastError(ERROR_PROC_NOT_FOUND), nullptr;
+    return reinterpret_cast<FARPROC>(address);
+  });
 }
 
 HMODULE GetModuleHandleA(LPCSTR name) {
-  std::lock_guard lock(platform::Table().mutex);
-  Module* module = platform::FindLoaded(name);
-  return module ? ModuleTable::HandleOf(module) : nullptr;
+  return platform::GuardedCall<HMODULE>(nullptr, [&]() -> HMODULE {
+    std::lock_guard lock(platform::Table().mutex);
+    Module* module = platform::FindLoaded(name);
+    return module ? ModuleTable::HandleOf(module) : nullptr;
+  });
 }
 
 BOOL GetModuleHandleExA(DWORD flags, LPCSTR name, HMODULE* result) {
-  if (!result) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
-  *result = nullptr;
-  constexpr DWORD kKnown = GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT |
-                           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS;
-  if (flags & ~kKnown) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
-  HMODULE handle = (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) ? platform::ModuleFromAddress(name)
-                                                                    : GetModuleHandleA(name);
-  if (!handle) return FALSE;
-  if (!(flags & (GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT | GET_MODULE_HANDLE_EX_FLAG_PIN))) {
-    std::lock_guard lock(platform::Table().mutex);
-    Module* module = platform::Table().Find(handle);
-    if (module && !module->is_executable && !platform::LoadFile(module->path)) return FALSE;
-  }
-  *result = handle;
-  return TRUE;
+  return platform::GuardedCall<BOOL>(FALSE, [&]() -> BOOL {
+    if (!result) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    *result = nullptr;
+    constexpr DWORD kKnown = GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT |
+                             GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS;
+    if (flags & ~kKnown) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    HMODULE handle = (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) ? platform::ModuleFromAddress(name)
+                                                                      : GetModuleHandleA(name);
+    if (!handle) return FALSE;
+    if (!(flags & (GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT | GET_MODULE_HANDLE_EX_FLAG_PIN))) {
+      std::lock_guard lock(platform::Table().mutex);
+      Module* module = platform::Table().Find(handle);
+      if (module && !module->is_executable && !platform::LoadFile(module->path)) return FALSE;
+    }
+    *result = handle;
+    return TRUE;
+  });
 }
 
 DWORD GetModuleFileNameA(HMODULE handle, LPSTR buffer, DWORD size) {
-  if (!buffer) return SetLastError(ERROR_INVALID_PARAMETER), 0;
-  std::string path;
-  {
-    std::lock_guard lock(platform::Table().mutex);
-    Module* module = platform::Resolve(handle);
-    if (!module) return 0;
-    path = module->path;
-  }
-  if (size == 0) return SetLastError(ERROR_INSUFFICIENT_BUFFER), 0;
-  if (path.size() >= size) {
-    std::memcpy(buffer, path.data(), size - 1);
-    buffer[size - 1] = '\0';
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return size;
-  }
-  std::memcpy(buffer, path.c_str(), path.size() + 1);
-  SetLastError(ERROR_SUCCESS);
-  return static_cast<DWORD>(path.size());
+  return platform::GuardedCall<DWORD>(0, [&]() -> DWORD {
+    if (!buffer) return SetLastError(ERROR_INVALID_PARAMETER), 0;
+    std::string path;
+    {
+      std::lock_guard lock(platform::Table().mutex);
+      Module* module = platform::Resolve(handle);
+      if (!module) return 0;
+      path = module->path;
+    }
+    if (size == 0) return SetLastError(ERROR_INSUFFICIENT_BUFFER), 0;
+    if (path.size() >= size) {
+      std::memcpy(buffer, path.data(), size - 1);
+      buffer[size - 1] = '\0';
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return size;
+    }
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(path.size());
+  });
 }
 
 HRSRC FindResourceExA(HMODULE handle, LPCSTR type, LPCSTR name, WORD language) {
-  if (!type || !name) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
-  std::lock_guard lock(platform::Table().mutex);
-  Module* module = platform::Resolve(handle);
-  if (!module) return nullptr;
-  DWORD error = 0;
-  const int wanted = language == 0 ? -1 : language;
-  platform::Resource* r = platform::FindResource(*module, type, name, wanted, &error);
-  if (!r) return SetLastError(error), nullptr;
-  return reinterpret_cast<HRSRC>(r);
+  return platform::GuardedCall<HRSRC>(nullptr, [&]() -> HRSRC {
+    if (!type || !name) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+    std::lock_guard lock(platform::Table().mutex);
+    Module* module = platform::Resolve(handle);
+    if (!module) return nullptr;
+    DWORD error = 0;
+    const int wanted = language == 0 ? -1 : language;
+    platform::Resource* r = platform::FindResource(*module, type, name, wanted, &error);
+    if (!r) return SetLastError(error), nullptr;
+    return reinterpret_cast<HRSRC>(r);
+  });
 }
 
 HRSRC FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type) {
@@ -580,12 +595,14 @@ HRSRC FindResourceA(HMODULE handle, LPCSTR name, LPCSTR type) {
 }
 
 HGLOBAL LoadResource(HMODULE handle, HRSRC resource) {
-  std::lock_guard lock(platform::Table().mutex);
-  Module* module = platform::Resolve(handle);
-  if (!module) return nullptr;
-  if (!resource || !platform::OwnsResource(*module, resource))
-    return SetLastError(ERROR_INVALID_HANDLE), nullptr;
-  return const_cast<void*>(reinterpret_cast<platform::Resource*>(resource)->data);
+  return platform::GuardedCall<HGLOBAL>(nullptr, [&]() -> HGLOBAL {
+    std::lock_guard lock(platform::Table().mutex);
+    Module* module = platform::Resolve(handle);
+    if (!module) return nullptr;
+    if (!resource || !platform::OwnsResource(*module, resource))
+      return SetLastError(ERROR_INVALID_HANDLE), nullptr;
+    return const_cast<void*>(reinterpret_cast<platform::Resource*>(resource)->data);
+  });
 }
 
 LPVOID LockResource(HGLOBAL data) {
@@ -597,40 +614,44 @@ BOOL FreeResource(HGLOBAL) {
 }
 
 DWORD SizeofResource(HMODULE handle, HRSRC resource) {
-  std::lock_guard lock(platform::Table().mutex);
-  Module* module = platform::Resolve(handle);
-  if (!module) return 0;
-  if (!resource || !platform::OwnsResource(*module, resource)) return SetLastError(ERROR_INVALID_HANDLE), 0;
-  return reinterpret_cast<platform::Resource*>(resource)->size;
-}
-
-int LoadStringA(HINSTANCE handle, UINT id, LPSTR buffer, int size) {
-  if (!buffer || size <= 0) return SetLastError(ERROR_INVALID_PARAMETER), 0;
-  buffer[0] = '\0';
-  std::string text;
-  {
+  return platform::GuardedCall<DWORD>(0, [&]() -> DWORD {
     std::lock_guard lock(platform::Table().mutex);
     Module* module = platform::Resolve(handle);
     if (!module) return 0;
-    platform::ReadResources(*module);
-    const QlResourceTable* table = module->table;
-    const QlStringEntry* best = nullptr;
-    int best_rank = 3;
-    for (DWORD i = 0; table && table->strings && i < table->string_count; ++i) {
-      const QlStringEntry& s = table->strings[i];
-      if (s.id != id || !s.text) continue;
-      const int rank = s.language == 0 ? 0 : s.language == platform::kUsEnglish ? 1 : 2;
-      if (rank < best_rank) {
-        best = &s;
-        best_rank = rank;
+    if (!resource || !platform::OwnsResource(*module, resource)) return SetLastError(ERROR_INVALID_HANDLE), 0;
+    return reinterpret_cast<platform::Resource*>(resource)->size;
+  });
+}
+
+int LoadStringA(HINSTANCE handle, UINT id, LPSTR buffer, int size) {
+  return platform::GuardedCall<int>(0, [&]() -> int {
+    if (!buffer || size <= 0) return SetLastError(ERROR_INVALID_PARAMETER), 0;
+    buffer[0] = '\0';
+    std::string text;
+    {
+      std::lock_guard lock(platform::Table().mutex);
+      Module* module = platform::Resolve(handle);
+      if (!module) return 0;
+      platform::ReadResources(*module);
+      const QlResourceTable* table = module->table;
+      const QlStringEntry* best = nullptr;
+      int best_rank = 3;
+      for (DWORD i = 0; table && table->strings && i < table->string_count; ++i) {
+        const QlStringEntry& s = table->strings[i];
+        if (s.id != id || !s.text) continue;
+        const int rank = s.language == 0 ? 0 : s.language == platform::kUsEnglish ? 1 : 2;
+        if (rank < best_rank) {
+          best = &s;
+          best_rank = rank;
+        }
       }
+      if (!best || !*best->text) return SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND), 0;
+      platform::EncodeCodePage(CP_ACP, platform::Utf8ToUtf16(best->text), &text);
     }
-    if (!best || !*best->text) return SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND), 0;
-    platform::EncodeCodePage(CP_ACP, platform::Utf8ToUtf16(best->text), &text);
-  }
-  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  return static_cast<int>(n);
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+  });
 }
 }

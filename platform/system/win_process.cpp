@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/system/api_guard.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_error.h"
 #include "platform/system/win_path.h"
@@ -278,7 +279,7 @@ std::vector<std::string> EnvironmentBlock(const char* block) {
 }
 
 // Fails the call with `error`.
-BOOL Fail(DWORD error) {
+BOOL Refuse(DWORD error) {
   SetLastError(error);
   return FALSE;
 }
@@ -345,110 +346,114 @@ DWORD GetCurrentProcessId() {
 BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
                     BOOL, DWORD, LPVOID environment, LPCSTR current_directory, LPSTARTUPINFOA,
                     LPPROCESS_INFORMATION information) {
-  if (!information || (!application_name && !command_line)) return platform::Fail(ERROR_INVALID_PARAMETER);
-  std::memset(information, 0, sizeof(*information));
-  const std::string line = command_line ? command_line : "";
-  if (line.size() > platform::kMaxCommandLine) return platform::Fail(ERROR_FILENAME_EXCED_RANGE);
-  std::vector<std::string> args = platform::SplitCommandLine(line);
-  const std::string program_name = application_name ? application_name : args[0];
-  if (program_name.empty()) return platform::Fail(ERROR_PATH_NOT_FOUND);
-  if (args[0].empty()) args[0] = program_name;
+  return platform::GuardedCall<BOOL>(FALSE, [&]() -> BOOL {
+    if (!information || (!application_name && !command_line)) return platform::Refuse(ERROR_INVALID_PARAMETER);
+    std::memset(information, 0, sizeof(*information));
+    const std::string line = command_line ? command_line : "";
+    if (line.size() > platform::kMaxCommandLine) return platform::Refuse(ERROR_FILENAME_EXCED_RANGE);
+    std::vector<std::string> args = platform::SplitCommandLine(line);
+    const std::string program_name = application_name ? application_name : args[0];
+    if (program_name.empty()) return platform::Refuse(ERROR_PATH_NOT_FOUND);
+    if (args[0].empty()) args[0] = program_name;
 
-  DWORD error = 0;
-  const std::string program = platform::FindProgram(program_name, &error);
-  if (program.empty()) return platform::Fail(error);
+    DWORD error = 0;
+    const std::string program = platform::FindProgram(program_name, &error);
+    if (program.empty()) return platform::Refuse(error);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // Only the three standard streams go to the child.
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  if (current_directory) {
-    std::string folder;
-    struct stat st {};
-    if (platform::ToNativePath(current_directory, &folder) != ERROR_SUCCESS || ::stat(folder.c_str(), &st) != 0 ||
-        !S_ISDIR(st.st_mode)) {
-      posix_spawn_file_actions_destroy(&actions);
-      return platform::Fail(ERROR_DIRECTORY);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Only the three standard streams go to the child.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (current_directory) {
+      std::string folder;
+      struct stat st {};
+      if (platform::ToNativePath(current_directory, &folder) != ERROR_SUCCESS ||
+          ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        posix_spawn_file_actions_destroy(&actions);
+        return platform::Refuse(ERROR_DIRECTORY);
+      }
+      posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     }
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  }
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // The child starts with default signal handling, whatever this process set.
-  sigset_t all;
-  sigfillset(&all);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The child starts with default signal handling, whatever this process set.
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_entries;
-  std::vector<char*> envp;
-  if (environment) {
-    env_entries = platform::EnvironmentBlock(static_cast<const char*>(environment));
-    for (std::string& e : env_entries) envp.push_back(e.data());
-    envp.push_back(nullptr);
-  }
-
-  auto state = std::make_shared<platform::ChildState>();
-  pid_t pid = 0;
-  int spawn_error = 0;
-  {
-    // The table is locked so that the reaper cannot forget the child before
-    // it is entered.
-    std::lock_guard lock(platform::ChildTable().mutex);
-    spawn_error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
-                              environment ? envp.data() : environ);
-    if (spawn_error == 0) {
-      state->pid = pid;
-      platform::ChildTable().states[pid] = state;
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_entries;
+    std::vector<char*> envp;
+    if (environment) {
+      env_entries = platform::EnvironmentBlock(static_cast<const char*>(environment));
+      for (std::string& e : env_entries) envp.push_back(e.data());
+      envp.push_back(nullptr);
     }
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawn_error != 0) return platform::Fail(platform::SpawnError(spawn_error));
 
-  std::thread(&platform::Reap, state).detach();
-  auto process = std::make_shared<ChildProcess>(state);
-  information->hProcess = platform::RegisterHandle(process);
-  information->hThread = platform::RegisterHandle(std::make_shared<platform::ProcessThread>(process));
-  information->dwProcessId = static_cast<DWORD>(pid);
-  information->dwThreadId = static_cast<DWORD>(pid);
-  return TRUE;
+    auto state = std::make_shared<platform::ChildState>();
+    pid_t pid = 0;
+    int spawn_error = 0;
+    {
+      // The table is locked so that the reaper cannot forget the child before
+      // it is entered.
+      std::lock_guard lock(platform::ChildTable().mutex);
+      spawn_error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
+                                environment ? envp.data() : environ);
+      if (spawn_error == 0) {
+        state->pid = pid;
+        platform::ChildTable().states[pid] = state;
+      }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawn_error != 0) return platform::Refuse(platform::SpawnError(spawn_error));
+
+    std::thread(&platform::Reap, state).detach();
+    auto process = std::make_shared<ChildProcess>(state);
+    information->hProcess = platform::RegisterHandle(process);
+    information->hThread = platform::RegisterHandle(std::make_shared<platform::ProcessThread>(process));
+    information->dwProcessId = static_cast<DWORD>(pid);
+    information->dwThreadId = static_cast<DWORD>(pid);
+    return TRUE;
+  });
 }
 
 HANDLE OpenProcess(DWORD, BOOL, DWORD process_id) {
-  const auto pid = static_cast<pid_t>(process_id);
-  if (pid <= 0) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
-  {
-    std::lock_guard lock(platform::ChildTable().mutex);
-    auto it = platform::ChildTable().states.find(pid);
-    if (it != platform::ChildTable().states.end()) {
-      if (auto state = it->second.lock())
-        return platform::RegisterHandle(std::make_shared<ChildProcess>(state));
+  return platform::GuardedCall<HANDLE>(nullptr, [&]() -> HANDLE {
+    const auto pid = static_cast<pid_t>(process_id);
+    if (pid <= 0) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+    {
+      std::lock_guard lock(platform::ChildTable().mutex);
+      auto it = platform::ChildTable().states.find(pid);
+      if (it != platform::ChildTable().states.end()) {
+        if (auto state = it->second.lock())
+          return platform::RegisterHandle(std::make_shared<ChildProcess>(state));
+      }
     }
-  }
-  if (::kill(pid, 0) != 0) {
-    SetLastError(errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  const long pidfd = ::syscall(SYS_pidfd_open, pid, 0);
-  if (pidfd < 0) {
-    SetLastError(errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  ::fcntl(static_cast<int>(pidfd), F_SETFD, FD_CLOEXEC);
-  return platform::RegisterHandle(std::make_shared<platform::ForeignProcess>(pid, static_cast<int>(pidfd)));
+    if (::kill(pid, 0) != 0) {
+      SetLastError(errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    const long pidfd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (pidfd < 0) {
+      SetLastError(errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    ::fcntl(static_cast<int>(pidfd), F_SETFD, FD_CLOEXEC);
+    return platform::RegisterHandle(std::make_shared<platform::ForeignProcess>(pid, static_cast<int>(pidfd)));
+  });
 }
 
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code) {
   auto object = platform::LookupHandle<ProcessObject>(process);
   if (!object) return FALSE;
-  if (!exit_code) return platform::Fail(ERROR_INVALID_PARAMETER);
+  if (!exit_code) return platform::Refuse(ERROR_INVALID_PARAMETER);
   *exit_code = object->ExitCode();
   return TRUE;
 }
@@ -456,7 +461,7 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code) {
 BOOL TerminateProcess(HANDLE process, UINT exit_code) {
   auto object = platform::LookupHandle<ProcessObject>(process);
   if (!object) return FALSE;
-  return object->Terminate(exit_code) ? TRUE : platform::Fail(ERROR_ACCESS_DENIED);
+  return object->Terminate(exit_code) ? TRUE : platform::Refuse(ERROR_ACCESS_DENIED);
 }
 
 DWORD WaitForInputIdle(HANDLE process, DWORD) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/api_guard.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/named_semaphore.h"
 #include "platform/system/sync_objects.h"
@@ -206,27 +207,31 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section) {
 }
 
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial_state, LPCSTR name) {
-  if (!platform::CheckName(name)) return nullptr;
-  auto made = std::make_shared<EventObject>(manual_reset != FALSE, initial_state != FALSE);
-  if (!name) return platform::Register(made, false);
-  const std::string key = platform::ObjectName(name);
-  std::lock_guard lock(platform::Names().mutex);
-  if (auto object = platform::FindNamedObject(key)) {
-    if (!std::dynamic_pointer_cast<EventObject>(object)) return SetLastError(ERROR_INVALID_HANDLE), nullptr;
-    return platform::Register(object, true);
-  }
-  platform::AddNamedObject(key, made);
-  return platform::Register(made, false);
+  return platform::GuardedCall<HANDLE>(nullptr, [&]() -> HANDLE {
+    if (!platform::CheckName(name)) return nullptr;
+    auto made = std::make_shared<EventObject>(manual_reset != FALSE, initial_state != FALSE);
+    if (!name) return platform::Register(made, false);
+    const std::string key = platform::ObjectName(name);
+    std::lock_guard lock(platform::Names().mutex);
+    if (auto object = platform::FindNamedObject(key)) {
+      if (!std::dynamic_pointer_cast<EventObject>(object)) return SetLastError(ERROR_INVALID_HANDLE), nullptr;
+      return platform::Register(object, true);
+    }
+    platform::AddNamedObject(key, made);
+    return platform::Register(made, false);
+  });
 }
 
 HANDLE OpenEventA(DWORD, BOOL, LPCSTR name) {
-  if (!name) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
-  if (!platform::CheckName(name)) return nullptr;
-  std::lock_guard lock(platform::Names().mutex);
-  auto object = platform::FindNamedObject(platform::ObjectName(name));
-  if (!object) return SetLastError(ERROR_FILE_NOT_FOUND), nullptr;
-  if (!std::dynamic_pointer_cast<EventObject>(object)) return SetLastError(ERROR_INVALID_HANDLE), nullptr;
-  return platform::RegisterHandle(object);
+  return platform::GuardedCall<HANDLE>(nullptr, [&]() -> HANDLE {
+    if (!name) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+    if (!platform::CheckName(name)) return nullptr;
+    std::lock_guard lock(platform::Names().mutex);
+    auto object = platform::FindNamedObject(platform::ObjectName(name));
+    if (!object) return SetLastError(ERROR_FILE_NOT_FOUND), nullptr;
+    if (!std::dynamic_pointer_cast<EventObject>(object)) return SetLastError(ERROR_INVALID_HANDLE), nullptr;
+    return platform::RegisterHandle(object);
+  });
 }
 
 BOOL SetEvent(HANDLE event) {
@@ -244,66 +249,75 @@ BOOL ResetEvent(HANDLE event) {
 }
 
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initial, LONG maximum, LPCSTR name) {
-  if (maximum <= 0 || initial < 0 || initial > maximum) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
-  if (!platform::CheckName(name)) return nullptr;
-  if (!name) return platform::Register(std::make_shared<platform::LocalSemaphore>(initial, maximum), false);
-  return platform::OpenSemaphore(name, true, initial, maximum);
+  return platform::GuardedCall<HANDLE>(nullptr, [&]() -> HANDLE {
+    if (maximum <= 0 || initial < 0 || initial > maximum)
+      return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+    if (!platform::CheckName(name)) return nullptr;
+    if (!name) return platform::Register(std::make_shared<platform::LocalSemaphore>(initial, maximum), false);
+    return platform::OpenSemaphore(name, true, initial, maximum);
+  });
 }
 
 HANDLE OpenSemaphoreA(DWORD, BOOL, LPCSTR name) {
-  if (!name) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
-  if (!platform::CheckName(name)) return nullptr;
-  HANDLE handle = platform::OpenSemaphore(name, false, 0, 1);
-  if (handle) SetLastError(ERROR_SUCCESS);
-  return handle;
+  return platform::GuardedCall<HANDLE>(nullptr, [&]() -> HANDLE {
+    if (!name) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+    if (!platform::CheckName(name)) return nullptr;
+    HANDLE handle = platform::OpenSemaphore(name, false, 0, 1);
+    if (handle) SetLastError(ERROR_SUCCESS);
+    return handle;
+  });
 }
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG count, LPLONG previous_count) {
-  auto object = platform::LookupKernelObject(semaphore);
-  auto* typed = dynamic_cast<platform::SemaphoreInterface*>(object.get());
-  if (!typed) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
-  if (count < 1) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
-  return typed->Release(count, previous_count) ? TRUE : FALSE;
+  return platform::GuardedCall<BOOL>(FALSE, [&]() -> BOOL {
+    auto object = platform::LookupKernelObject(semaphore);
+    auto* typed = dynamic_cast<platform::SemaphoreInterface*>(object.get());
+    if (!typed) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
+    if (count < 1) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    return typed->Release(count, previous_count) ? TRUE : FALSE;
+  });
 }
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds) {
-  if (!handles || count == 0 || count > MAXIMUM_WAIT_OBJECTS) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return WAIT_FAILED;
-  }
-  std::vector<std::shared_ptr<platform::KernelObject>> objects;
-  for (DWORD i = 0; i < count; ++i) {
-    auto object = platform::LookupKernelObject(handles[i]);
-    if (!object) return WAIT_FAILED;
-    objects.push_back(std::move(object));
-  }
-  // Objects that cannot be taken without waiting (processes, threads) are
-  // asked with a wait of 0 ms; they are signalled for good once signalled.
-  auto try_take = [](platform::KernelObject& object) {
-    if (auto* takeable = dynamic_cast<platform::TakeableObject*>(&object)) return takeable->TryTake();
-    return object.Wait(0) == WAIT_OBJECT_0;
-  };
-  auto give_back = [](platform::KernelObject& object) {
-    if (auto* takeable = dynamic_cast<platform::TakeableObject*>(&object)) takeable->GiveBack();
-  };
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-  auto pause = std::chrono::microseconds(100);
-  for (;;) {
-    if (wait_all) {
-      DWORD taken = 0;
-      while (taken < count && try_take(*objects[taken])) ++taken;
-      if (taken == count) return WAIT_OBJECT_0;
-      while (taken > 0) give_back(*objects[--taken]);
-    } else {
-      for (DWORD i = 0; i < count; ++i) {
-        if (try_take(*objects[i])) return WAIT_OBJECT_0 + i;
-      }
+  return platform::GuardedCall<DWORD>(WAIT_FAILED, [&]() -> DWORD {
+    if (!handles || count == 0 || count > MAXIMUM_WAIT_OBJECTS) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return WAIT_FAILED;
     }
-    if (milliseconds != INFINITE && Clock::now() >= deadline) return WAIT_TIMEOUT;
-    std::this_thread::sleep_for(pause);
-    pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(5));
-  }
+    std::vector<std::shared_ptr<platform::KernelObject>> objects;
+    for (DWORD i = 0; i < count; ++i) {
+      auto object = platform::LookupKernelObject(handles[i]);
+      if (!object) return WAIT_FAILED;
+      objects.push_back(std::move(object));
+    }
+    // Objects that cannot be taken without waiting (processes, threads) are
+    // asked with a wait of 0 ms; they are signalled for good once signalled.
+    auto try_take = [](platform::KernelObject& object) {
+      if (auto* takeable = dynamic_cast<platform::TakeableObject*>(&object)) return takeable->TryTake();
+      return object.Wait(0) == WAIT_OBJECT_0;
+    };
+    auto give_back = [](platform::KernelObject& object) {
+      if (auto* takeable = dynamic_cast<platform::TakeableObject*>(&object)) takeable->GiveBack();
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    auto pause = std::chrono::microseconds(100);
+    for (;;) {
+      if (wait_all) {
+        DWORD taken = 0;
+        while (taken < count && try_take(*objects[taken])) ++taken;
+        if (taken == count) return WAIT_OBJECT_0;
+        while (taken > 0) give_back(*objects[--taken]);
+      } else {
+        for (DWORD i = 0; i < count; ++i) {
+          if (try_take(*objects[i])) return WAIT_OBJECT_0 + i;
+        }
+      }
+      if (milliseconds != INFINITE && Clock::now() >= deadline) return WAIT_TIMEOUT;
+      std::this_thread::sleep_for(pause);
+      pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(5));
+    }
+  });
 }
 
 BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR descriptor, DWORD revision) {

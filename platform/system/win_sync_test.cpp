@@ -179,7 +179,10 @@ TEST_F(SemaphoreTest, ASemaphoreGoesWithItsLastHandle) {
   ASSERT_NE(opened, nullptr);
   EXPECT_TRUE(ReleaseSemaphore(opened, 1, nullptr));
   EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_OBJECT_0);
+  const auto file = folder_.folder() / ("sem-" + name);
+  EXPECT_TRUE(std::filesystem::exists(file));
   for (HANDLE h : {first, again, opened}) CloseHandle(h);
+  EXPECT_FALSE(std::filesystem::exists(file));  // nothing is left behind
 
   EXPECT_EQ(OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, name.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -209,10 +212,10 @@ TEST_F(SemaphoreTest, AFolderOthersCanEnterIsRefused) {
   ::chmod(folder_.folder().c_str(), 0700);
   HANDLE s = CreateSemaphoreA(nullptr, 1, 1, Name("open").c_str());
   EXPECT_NE(s, nullptr);
-  CloseHandle(s);
   struct stat st {};
   ASSERT_EQ(::stat((folder_.folder() / ("sem-" + Name("open"))).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u);
+  CloseHandle(s);
 }
 
 TEST_F(SemaphoreTest, TwoProcessesTakeTurns) {

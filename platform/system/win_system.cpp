@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/system/api_guard.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_error.h"
 
@@ -143,30 +144,34 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
 }
 
 BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
-  if (!size || (!buffer && *size > 0)) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
-  char host[256] = {};
-  if (::gethostname(host, sizeof(host) - 1) != 0 || !host[0]) std::strcpy(host, "localhost");
-  std::string name(host);
-  name = name.substr(0, name.find('.'));
-  if (name.size() > MAX_COMPUTERNAME_LENGTH) name.resize(MAX_COMPUTERNAME_LENGTH);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  if (*size <= name.size()) {
-    *size = static_cast<DWORD>(name.size() + 1);
-    return SetLastError(ERROR_BUFFER_OVERFLOW), FALSE;
-  }
-  std::memcpy(buffer, name.c_str(), name.size() + 1);
-  *size = static_cast<DWORD>(name.size());
-  return TRUE;
+  return platform::GuardedCall<BOOL>(FALSE, [&]() -> BOOL {
+    if (!size || (!buffer && *size > 0)) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    char host[256] = {};
+    if (::gethostname(host, sizeof(host) - 1) != 0 || !host[0]) std::strcpy(host, "localhost");
+    std::string name(host);
+    name = name.substr(0, name.find('.'));
+    if (name.size() > MAX_COMPUTERNAME_LENGTH) name.resize(MAX_COMPUTERNAME_LENGTH);
+    for (char& c : name) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (*size <= name.size()) {
+      *size = static_cast<DWORD>(name.size() + 1);
+      return SetLastError(ERROR_BUFFER_OVERFLOW), FALSE;
+    }
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    *size = static_cast<DWORD>(name.size());
+    return TRUE;
+  });
 }
 
 BOOL IsDebuggerPresent() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0 ? TRUE : FALSE;
-  }
-  return FALSE;
+  return platform::GuardedCall<BOOL>(FALSE, [&]() -> BOOL {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0 ? TRUE : FALSE;
+    }
+    return FALSE;
+  });
 }
 
 BOOL IsProcessorFeaturePresent(DWORD feature) {
@@ -198,25 +203,29 @@ void OutputDebugStringA(LPCSTR text) {
 }
 
 DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
-  if (!name) return SetLastError(ERROR_INVALID_PARAMETER), 0;
-  std::string value;
-  {
-    std::lock_guard lock(platform::EnvironmentMutex());
-    const char* found = std::strchr(name, '=') ? nullptr : std::getenv(name);
-    if (!found) return SetLastError(ERROR_ENVVAR_NOT_FOUND), 0;
-    value = found;
-  }
-  if (!buffer || size <= value.size()) return static_cast<DWORD>(value.size() + 1);
-  std::memcpy(buffer, value.c_str(), value.size() + 1);
-  if (value.empty()) SetLastError(ERROR_SUCCESS);
-  return static_cast<DWORD>(value.size());
+  return platform::GuardedCall<DWORD>(0, [&]() -> DWORD {
+    if (!name) return SetLastError(ERROR_INVALID_PARAMETER), 0;
+    std::string value;
+    {
+      std::lock_guard lock(platform::EnvironmentMutex());
+      const char* found = std::strchr(name, '=') ? nullptr : std::getenv(name);
+      if (!found) return SetLastError(ERROR_ENVVAR_NOT_FOUND), 0;
+      value = found;
+    }
+    if (!buffer || size <= value.size()) return static_cast<DWORD>(value.size() + 1);
+    std::memcpy(buffer, value.c_str(), value.size() + 1);
+    if (value.empty()) SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(value.size());
+  });
 }
 
 BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {
-  if (!name || !*name || std::strchr(name, '=')) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
-  std::lock_guard lock(platform::EnvironmentMutex());
-  const int result = value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  if (result != 0) return SetLastError(ERROR_NOT_ENOUGH_MEMORY), FALSE;
-  return TRUE;
+  return platform::GuardedCall<BOOL>(FALSE, [&]() -> BOOL {
+    if (!name || !*name || std::strchr(name, '=')) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    std::lock_guard lock(platform::EnvironmentMutex());
+    const int result = value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    if (result != 0) return SetLastError(ERROR_NOT_ENOUGH_MEMORY), FALSE;
+    return TRUE;
+  });
 }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system/api_guard.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/unicode.h"
 #include "platform/system/win_error.h"
@@ -268,7 +269,7 @@ int CompareKeys(const SortKey& a, const SortKey& b, DWORD flags) {
   return 0;
 }
 
-void Fail(DWORD error) {
+void SetError(DWORD error) {
   SetLastError(error);
 }
 
@@ -346,24 +347,24 @@ UINT GetOEMCP() {
 }
 
 BOOL OemToCharBuffA(LPCSTR source, LPSTR destination, DWORD length) {
-  if (!source || !destination) return platform::Fail(ERROR_INVALID_PARAMETER), FALSE;
+  if (!source || !destination) return platform::SetError(ERROR_INVALID_PARAMETER), FALSE;
   platform::Recode(platform::OemPage(), platform::AnsiPage(), source, destination, length);
   return TRUE;
 }
 
 BOOL CharToOemBuffA(LPCSTR source, LPSTR destination, DWORD length) {
-  if (!source || !destination) return platform::Fail(ERROR_INVALID_PARAMETER), FALSE;
+  if (!source || !destination) return platform::SetError(ERROR_INVALID_PARAMETER), FALSE;
   platform::Recode(platform::AnsiPage(), platform::OemPage(), source, destination, length);
   return TRUE;
 }
 
 BOOL OemToCharA(LPCSTR source, LPSTR destination) {
-  if (!source || !destination) return platform::Fail(ERROR_INVALID_PARAMETER), FALSE;
+  if (!source || !destination) return platform::SetError(ERROR_INVALID_PARAMETER), FALSE;
   return OemToCharBuffA(source, destination, static_cast<DWORD>(std::strlen(source) + 1));
 }
 
 BOOL CharToOemA(LPCSTR source, LPSTR destination) {
-  if (!source || !destination) return platform::Fail(ERROR_INVALID_PARAMETER), FALSE;
+  if (!source || !destination) return platform::SetError(ERROR_INVALID_PARAMETER), FALSE;
   return CharToOemBuffA(source, destination, static_cast<DWORD>(std::strlen(source) + 1));
 }
 
@@ -380,35 +381,39 @@ DWORD CharLowerBuffA(LPSTR text, DWORD length) {
 }
 
 int CompareStringA(LCID, DWORD flags, LPCSTR a, int a_length, LPCSTR b, int b_length) {
-  constexpr DWORD kKnown = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS | SORT_STRINGSORT;
-  if (flags & ~kKnown) return platform::Fail(ERROR_INVALID_FLAGS), 0;
-  if (!a || !b || a_length < -1 || b_length < -1) return platform::Fail(ERROR_INVALID_PARAMETER), 0;
-  const auto ka = platform::MakeSortKey(platform::TextOf(a, a_length), flags);
-  const auto kb = platform::MakeSortKey(platform::TextOf(b, b_length), flags);
-  return CSTR_EQUAL + platform::CompareKeys(ka, kb, flags);
+  return platform::GuardedCall<int>(0, [&]() -> int {
+    constexpr DWORD kKnown = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS | SORT_STRINGSORT;
+    if (flags & ~kKnown) return platform::SetError(ERROR_INVALID_FLAGS), 0;
+    if (!a || !b || a_length < -1 || b_length < -1) return platform::SetError(ERROR_INVALID_PARAMETER), 0;
+    const auto ka = platform::MakeSortKey(platform::TextOf(a, a_length), flags);
+    const auto kb = platform::MakeSortKey(platform::TextOf(b, b_length), flags);
+    return CSTR_EQUAL + platform::CompareKeys(ka, kb, flags);
+  });
 }
 
 int LCMapStringA(LCID, DWORD flags, LPCSTR source, int source_length, LPSTR destination,
                  int destination_size) {
-  if (flags != LCMAP_LOWERCASE && flags != LCMAP_UPPERCASE) return platform::Fail(ERROR_INVALID_FLAGS), 0;
-  if (!source || source_length == 0 || source_length < -1 || destination_size < 0 ||
-      (destination_size > 0 && !destination)) {
-    return platform::Fail(ERROR_INVALID_PARAMETER), 0;
-  }
-  std::string text(platform::TextOf(source, source_length));
-  if (source_length < 0) text.push_back('\0');
-  const int needed = static_cast<int>(text.size());
-  if (destination_size == 0) return needed;
-  if (destination_size < needed) return platform::Fail(ERROR_INSUFFICIENT_BUFFER), 0;
-  platform::MapAnsi(text.data(), text.size(),
-                    flags == LCMAP_LOWERCASE ? &platform::ToLowerChar : &platform::ToUpperChar);
-  std::memcpy(destination, text.data(), text.size());
-  return needed;
+  return platform::GuardedCall<int>(0, [&]() -> int {
+    if (flags != LCMAP_LOWERCASE && flags != LCMAP_UPPERCASE) return platform::SetError(ERROR_INVALID_FLAGS), 0;
+    if (!source || source_length == 0 || source_length < -1 || destination_size < 0 ||
+        (destination_size > 0 && !destination)) {
+      return platform::SetError(ERROR_INVALID_PARAMETER), 0;
+    }
+    std::string text(platform::TextOf(source, source_length));
+    if (source_length < 0) text.push_back('\0');
+    const int needed = static_cast<int>(text.size());
+    if (destination_size == 0) return needed;
+    if (destination_size < needed) return platform::SetError(ERROR_INSUFFICIENT_BUFFER), 0;
+    platform::MapAnsi(text.data(), text.size(),
+                      flags == LCMAP_LOWERCASE ? &platform::ToLowerChar : &platform::ToUpperChar);
+    std::memcpy(destination, text.data(), text.size());
+    return needed;
+  });
 }
 
 BOOL GetStringTypeA(LCID, DWORD info_type, LPCSTR text, int length, LPWORD types) {
-  if (info_type != CT_CTYPE1) return platform::Fail(ERROR_INVALID_FLAGS), FALSE;
-  if (!text || !types || length < -1) return platform::Fail(ERROR_INVALID_PARAMETER), FALSE;
+  if (info_type != CT_CTYPE1) return platform::SetError(ERROR_INVALID_FLAGS), FALSE;
+  if (!text || !types || length < -1) return platform::SetError(ERROR_INVALID_PARAMETER), FALSE;
   const std::string_view view = platform::TextOf(text, length);
   for (std::size_t i = 0; i < view.size(); ++i) {
     types[i] = platform::CharType(platform::AnsiPage().ToUnicode(static_cast<unsigned char>(view[i])));
@@ -440,57 +445,63 @@ int _stricmp(const char* a, const char* b) {
 
 int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR source, int source_length, LPWSTR destination,
                         int destination_size) {
-  const DWORD allowed = code_page == CP_UTF8 ? MB_ERR_INVALID_CHARS : (MB_ERR_INVALID_CHARS | MB_PRECOMPOSED);
-  if (flags & ~allowed) return platform::Fail(ERROR_INVALID_FLAGS), 0;
-  if (!source || source_length == 0 || source_length < -1 || destination_size < 0 ||
-      (destination_size > 0 && !destination)) {
-    return platform::Fail(ERROR_INVALID_PARAMETER), 0;
-  }
-  std::string text(platform::TextOf(source, source_length));
-  if (source_length < 0) text.push_back('\0');
-  std::u16string wide;
-  bool invalid = false;
-  if (!platform::DecodeCodePage(code_page, text, &wide, &invalid))
-    return platform::Fail(ERROR_INVALID_PARAMETER), 0;
-  if (invalid && (flags & MB_ERR_INVALID_CHARS)) return platform::Fail(ERROR_NO_UNICODE_TRANSLATION), 0;
-  const int needed = static_cast<int>(wide.size());
-  if (destination_size == 0) return needed;
-  if (platform::Overlap(source, text.size(), destination, static_cast<std::size_t>(destination_size) * 2)) {
-    return platform::Fail(ERROR_INVALID_PARAMETER), 0;
-  }
-  if (destination_size < needed) return platform::Fail(ERROR_INSUFFICIENT_BUFFER), 0;
-  std::memcpy(destination, wide.data(), wide.size() * sizeof(char16_t));
-  return needed;
+  return platform::GuardedCall<int>(0, [&]() -> int {
+    const DWORD allowed =
+        code_page == CP_UTF8 ? MB_ERR_INVALID_CHARS : (MB_ERR_INVALID_CHARS | MB_PRECOMPOSED);
+    if (flags & ~allowed) return platform::SetError(ERROR_INVALID_FLAGS), 0;
+    if (!source || source_length == 0 || source_length < -1 || destination_size < 0 ||
+        (destination_size > 0 && !destination)) {
+      return platform::SetError(ERROR_INVALID_PARAMETER), 0;
+    }
+    std::string text(platform::TextOf(source, source_length));
+    if (source_length < 0) text.push_back('\0');
+    std::u16string wide;
+    bool invalid = false;
+    if (!platform::DecodeCodePage(code_page, text, &wide, &invalid))
+      return platform::SetError(ERROR_INVALID_PARAMETER), 0;
+    if (invalid && (flags & MB_ERR_INVALID_CHARS)) return platform::SetError(ERROR_NO_UNICODE_TRANSLATION), 0;
+    const int needed = static_cast<int>(wide.size());
+    if (destination_size == 0) return needed;
+    if (platform::Overlap(source, text.size(), destination, static_cast<std::size_t>(destination_size) * 2)) {
+      return platform::SetError(ERROR_INVALID_PARAMETER), 0;
+    }
+    if (destination_size < needed) return platform::SetError(ERROR_INSUFFICIENT_BUFFER), 0;
+    std::memcpy(destination, wide.data(), wide.size() * sizeof(char16_t));
+    return needed;
+  });
 }
 
 int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR source, int source_length, LPSTR destination,
                         int destination_size, LPCSTR default_char, LPBOOL used_default_char) {
-  const bool utf8 = code_page == CP_UTF8;
-  const DWORD allowed = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-  if (flags & ~allowed) return platform::Fail(ERROR_INVALID_FLAGS), 0;
-  if (!source || source_length == 0 || source_length < -1 || destination_size < 0 ||
-      (destination_size > 0 && !destination) || (utf8 && (default_char || used_default_char))) {
-    return platform::Fail(ERROR_INVALID_PARAMETER), 0;
-  }
-  std::u16string wide = source_length < 0 ? std::u16string(source)
-                                          : std::u16string(source, static_cast<std::size_t>(source_length));
-  if (source_length < 0) wide.push_back(u'\0');
-  std::string text;
-  bool used_default = false;
-  if (!platform::EncodeCodePage(code_page, wide, &text, default_char ? *default_char : '?', &used_default)) {
-    return platform::Fail(ERROR_INVALID_PARAMETER), 0;
-  }
-  if (utf8 && used_default && (flags & WC_ERR_INVALID_CHARS)) {
-    return platform::Fail(ERROR_NO_UNICODE_TRANSLATION), 0;
-  }
-  if (used_default_char) *used_default_char = used_default ? TRUE : FALSE;
-  const int needed = static_cast<int>(text.size());
-  if (destination_size == 0) return needed;
-  if (platform::Overlap(source, wide.size() * 2, destination, static_cast<std::size_t>(destination_size))) {
-    return platform::Fail(ERROR_INVALID_PARAMETER), 0;
-  }
-  if (destination_size < needed) return platform::Fail(ERROR_INSUFFICIENT_BUFFER), 0;
-  std::memcpy(destination, text.data(), text.size());
-  return needed;
+  return platform::GuardedCall<int>(0, [&]() -> int {
+    const bool utf8 = code_page == CP_UTF8;
+    const DWORD allowed = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    if (flags & ~allowed) return platform::SetError(ERROR_INVALID_FLAGS), 0;
+    if (!source || source_length == 0 || source_length < -1 || destination_size < 0 ||
+        (destination_size > 0 && !destination) || (utf8 && (default_char || used_default_char))) {
+      return platform::SetError(ERROR_INVALID_PARAMETER), 0;
+    }
+    std::u16string wide = source_length < 0 ? std::u16string(source)
+                                            : std::u16string(source, static_cast<std::size_t>(source_length));
+    if (source_length < 0) wide.push_back(u'\0');
+    std::string text;
+    bool used_default = false;
+    if (!platform::EncodeCodePage(code_page, wide, &text, default_char ? *default_char : '?',
+                                  &used_default)) {
+      return platform::SetError(ERROR_INVALID_PARAMETER), 0;
+    }
+    if (utf8 && used_default && (flags & WC_ERR_INVALID_CHARS)) {
+      return platform::SetError(ERROR_NO_UNICODE_TRANSLATION), 0;
+    }
+    if (used_default_char) *used_default_char = used_default ? TRUE : FALSE;
+    const int needed = static_cast<int>(text.size());
+    if (destination_size == 0) return needed;
+    if (platform::Overlap(source, wide.size() * 2, destination, static_cast<std::size_t>(destination_size))) {
+      return platform::SetError(ERROR_INVALID_PARAMETER), 0;
+    }
+    if (destination_size < needed) return platform::SetError(ERROR_INSUFFICIENT_BUFFER), 0;
+    std::memcpy(destination, text.data(), text.size());
+    return needed;
+  });
 }
 }

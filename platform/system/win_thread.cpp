@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/system/api_guard.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_error.h"
 
@@ -171,21 +172,25 @@ DWORD GetCurrentThreadId() {
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stack_size, LPTHREAD_START_ROUTINE start, LPVOID parameter,
                     DWORD creation_flags, LPDWORD thread_id) {
-  if (!start) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
-  if (creation_flags & CREATE_SUSPENDED) return SetLastError(ERROR_NOT_SUPPORTED), nullptr;
-  return platform::Start(&platform::RunWindowsRoutine, reinterpret_cast<void*>(start), parameter, stack_size,
-                         false, thread_id);
+  return platform::GuardedCall<HANDLE>(nullptr, [&]() -> HANDLE {
+    if (!start) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+    if (creation_flags & CREATE_SUSPENDED) return SetLastError(ERROR_NOT_SUPPORTED), nullptr;
+    return platform::Start(&platform::RunWindowsRoutine, reinterpret_cast<void*>(start), parameter,
+                           stack_size, false, thread_id);
+  });
 }
 
 std::uintptr_t _beginthreadex(void*, unsigned stack_size, unsigned (*start)(void*), void* argument,
                               unsigned init_flag, unsigned* thread_id) {
-  if (!start) return SetLastError(ERROR_INVALID_PARAMETER), 0;
-  if (init_flag & CREATE_SUSPENDED) return SetLastError(ERROR_NOT_SUPPORTED), 0;
-  DWORD id = 0;
-  HANDLE handle = platform::Start(&platform::RunRuntimeRoutine, reinterpret_cast<void*>(start), argument,
-                                  stack_size, false, &id);
-  if (thread_id) *thread_id = id;
-  return reinterpret_cast<std::uintptr_t>(handle);
+  return platform::GuardedCall<std::uintptr_t>(0, [&]() -> std::uintptr_t {
+    if (!start) return SetLastError(ERROR_INVALID_PARAMETER), 0;
+    if (init_flag & CREATE_SUSPENDED) return SetLastError(ERROR_NOT_SUPPORTED), 0;
+    DWORD id = 0;
+    HANDLE handle = platform::Start(&platform::RunRuntimeRoutine, reinterpret_cast<void*>(start), argument,
+                                    stack_size, false, &id);
+    if (thread_id) *thread_id = id;
+    return reinterpret_cast<std::uintptr_t>(handle);
+  });
 }
 
 std::uintptr_t _beginthread(void (*start)(void*), unsigned stack_size, void* argument) {
@@ -234,11 +239,13 @@ LPVOID TlsGetValue(DWORD index) {
 }
 
 BOOL TlsSetValue(DWORD index, LPVOID value) {
-  std::uint64_t generation = 0;
-  if (!platform::SlotGeneration(index, &generation)) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
-  if (index >= platform::t_values.size()) platform::t_values.resize(index + 1);
-  platform::t_values[index] = {generation, value};
-  return TRUE;
+  return platform::GuardedCall<BOOL>(FALSE, [&]() -> BOOL {
+    std::uint64_t generation = 0;
+    if (!platform::SlotGeneration(index, &generation)) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    if (index >= platform::t_values.size()) platform::t_values.resize(index + 1);
+    platform::t_values[index] = {generation, value};
+    return TRUE;
+  });
 }
 
 BOOL TlsFree(DWORD index) {
