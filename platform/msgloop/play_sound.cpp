@@ -1,5 +1,6 @@
 #include "platform/msgloop/play_sound.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -58,7 +59,11 @@ bool IsResourceId(LPCSTR name) {
 }
 
 std::string NameOf(LPCSTR sound) {
-  if (IsResourceId(sound)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(sound));
+  if (IsResourceId(sound)) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%u", static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(sound)));
+    return text;
+  }
   return sound;
 }
 

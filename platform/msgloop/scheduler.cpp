@@ -1,8 +1,5 @@
 #include "platform/msgloop/scheduler.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -11,6 +8,7 @@
 
 #include "platform/msgloop/clock.h"
 #include "platform/msgloop/window_table.h"
+#include "platform/system/win_thread.h"
 
 namespace platform {
 namespace {
@@ -59,8 +57,7 @@ thread_local ThreadScheduler t_scheduler;
 }  // namespace
 
 DWORD Scheduler::CurrentThreadId() {
-  thread_local DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
-  return id;
+  return GetCurrentThreadId();
 }
 
 std::shared_ptr<Scheduler> Scheduler::CurrentShared() {
