@@ -13,12 +13,6 @@ constexpr double kFlushBelow = 1e-200;
 
 }  // namespace
 
-std::int16_t SRRoundToSample(double v) {
-  if (v > 32767.0) return 32767;
-  if (v < -32767.0) return -32767;
-  return static_cast<std::int16_t>(v >= 0.0 ? v + 0.5 : v - 0.5);
-}
-
 SRSimpleSRConverter::SRSimpleSRConverter(const SRSamplingRateConverterPars& pars)
     : SRSamplingRateConverter(pars) {
   if (pars.bits != 16)
@@ -90,7 +84,7 @@ inline double Step(double x, const double* a, const double* b, double* s) {
 inline double StepAny(int order, bool zero, double x, const double* a, const double* b, double* s) {
   if (order == 0) return zero ? 0.0 : b[0] * x;
   const double y = zero ? s[0] : b[0] * x + s[0];
-  for (int k = 0; k + 1 < order; ++k) s[k] = (zero ? 0.0 : b[k + 1] * x) - a[k + 1] * y + s[k + 1];
+  for (int k = 0; k + 1 < order; ++k) s[k] = ((zero ? 0.0 : b[k + 1] * x) + s[k + 1]) - a[k + 1] * y;
   s[order - 1] = (zero ? 0.0 : b[order] * x) - a[order] * y;
   return y;
 }
@@ -115,13 +109,18 @@ struct Run {
   std::uint32_t output_phase;
 };
 
+// Steps between two flushes of the state: few enough that no state value of
+// 1e-200 or more decays below the smallest normal double in between.
+constexpr std::uint32_t kStepsPerFlush = 32;
+
 // The filter of order N over `run`; state in locals so that it stays in
-// registers, flushed below kFlushBelow once per input sample.
+// registers.
 template <int N>
 std::uint32_t Filter(Run& run, const double* a, const double* b, double* state) {
   double s[N];
   for (int k = 0; k < N; ++k) s[k] = state[k];
   const double gain = static_cast<double>(run.l);
+  const std::uint32_t flush_every = run.l >= kStepsPerFlush ? 1 : kStepsPerFlush / run.l;
   std::uint32_t phase = run.output_phase;
   std::uint32_t written = 0;
   for (std::uint32_t i = 0; i < run.samples; ++i) {
@@ -133,8 +132,10 @@ std::uint32_t Filter(Run& run, const double* a, const double* b, double* state) 
       if (phase == 0) Put(run.target, written++, gain * y);
       if (++phase == run.m) phase = 0;
     }
-    for (int k = 0; k < N; ++k) {
-      if (std::fabs(s[k]) < kFlushBelow) s[k] = 0.0;
+    if (i % flush_every == 0) {
+      for (int k = 0; k < N; ++k) {
+        if (std::fabs(s[k]) < kFlushBelow) s[k] = 0.0;
+      }
     }
   }
   for (int k = 0; k < N; ++k) state[k] = s[k];

@@ -3,14 +3,20 @@
 // at the common rate, gain L, every M-th sample kept, rounded and clipped.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "signal/convert/sr_filter_designer.h"
 #include "signal/convert/sr_sampling_rate_converter.h"
 
-// L x y as a 16-bit sample: clipped to +-32767, rounded half away from zero.
-std::int16_t SRRoundToSample(double v);
+// L x y as a 16-bit sample: clipped to +-32767, rounded half away from zero
+// (NaN gives 0).
+inline std::int16_t SRRoundToSample(double v) {
+  if (!(v < 32767.0)) return v >= 32767.0 ? 32767 : 0;
+  if (!(v > -32767.0)) return -32767;
+  return static_cast<std::int16_t>(static_cast<int>(v + std::copysign(0.5, v)));
+}
 
 class SRSimpleSRConverter : public SRSamplingRateConverter {
  public:

@@ -48,7 +48,17 @@ std::string Quoted(const std::string& argument) {
     quoted += c;
   }
   quoted.append(2 * backslashes, '\\');
-  return quoted + "\"";
+  quoted += '"';
+  return quoted;
+}
+
+// (Texts are appended piece by piece: g++ 12 at -O3 warns falsely on the
+// operator+ chains.)
+std::string Joined(const std::string& first, char separator, const std::string& second) {
+  std::string text = first;
+  text += separator;
+  text += second;
+  return text;
 }
 
 }  // namespace
@@ -120,22 +130,28 @@ void SemaphoreDestroy(const std::string&) {}
 
 std::string ProcessCommandLine(const std::string& folder, const std::string& program,
                                const std::vector<std::string>& arguments) {
-  std::string line = folder + "\\" + program;
-  for (const auto& argument : arguments) line += " " + argument;
+  std::string line = Joined(folder, '\\', program);
+  for (const auto& argument : arguments) {
+    line += ' ';
+    line += argument;
+  }
   return line;
 }
 
 HANDLE ProcessCreate(const std::string& folder, const std::string& program,
                      const std::vector<std::string>& arguments) {
-  const std::string path = folder + "\\" + program;
+  const std::string path = Joined(folder, '\\', program);
   std::string command_line = Quoted(path);
-  for (const auto& argument : arguments) command_line += " " + Quoted(argument);
+  for (const auto& argument : arguments) {
+    command_line += ' ';
+    command_line += Quoted(argument);
+  }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION information{};
   if (!CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                       nullptr, folder.c_str(), &startup, &information)) {
-    Fail("ProcessCreate", __LINE__, folder + "|" + program);
+    Fail("ProcessCreate", __LINE__, Joined(folder, '|', program));
   }
   CloseHandle(information.hThread);
   return information.hProcess;
