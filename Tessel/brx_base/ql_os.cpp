@@ -1,9 +1,9 @@
 #include "Tessel/brx_base/ql_os.h"
 
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "platform/com/guid.h"
 #include "platform/profile/win_profile.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_file.h"
@@ -90,11 +90,8 @@ bool ReadProductVersion(HMODULE module, DWORD& high, DWORD& low) {
 }  // namespace
 
 CQlOS::CQlOS() {
-  // The system layer stands in for a Windows after XP throughout.
-  version_.size = sizeof version_;
-  version_.major = 10;
-  version_.minor = 0;
-  version_.platformId = 2;
+  version_.dwOSVersionInfoSize = sizeof version_;
+  GetVersionExA(&version_);
 }
 
 CQlOS& CQlOS::Instance() {
@@ -106,17 +103,17 @@ uint32_t CQlOS::GetOSVersion() const {
   return VersionOf(version_);
 }
 
-uint32_t CQlOS::VersionOf(const QlOsVersionRecord& record) {
-  if (record.platformId == 0) return kWin32s;
-  if (record.platformId == 1) {
-    if (record.minor == 0) return kWindows95;
-    if (record.minor == 10) return kWindows98;
-    if (record.minor == 90) return kWindowsMe;
+uint32_t CQlOS::VersionOf(const OSVERSIONINFOA& record) {
+  if (record.dwPlatformId == 0) return kWin32s;
+  if (record.dwPlatformId == 1) {
+    if (record.dwMinorVersion == 0) return kWindows95;
+    if (record.dwMinorVersion == 10) return kWindows98;
+    if (record.dwMinorVersion == 90) return kWindowsMe;
   }
-  if (record.platformId == 1 || record.platformId == 2) {
-    if (record.major == 4) return kWindowsNT4;
-    if (record.major == 5 && record.minor == 0) return kWindows2000;
-    if (record.major == 5 && record.minor == 1) return kWindowsXP;
+  if (record.dwPlatformId == 1 || record.dwPlatformId == 2) {
+    if (record.dwMajorVersion == 4) return kWindowsNT4;
+    if (record.dwMajorVersion == 5 && record.dwMinorVersion == 0) return kWindows2000;
+    if (record.dwMajorVersion == 5 && record.dwMinorVersion == 1) return kWindowsXP;
   }
   return kLaterWindows;
 }
@@ -269,15 +266,13 @@ uint32_t CQlOS::GetTempFileName(const CQlString& folder, const CQlString& prefix
 }
 
 bool CQlOS::CreateUUIDString(CQlString& out) {
-  std::random_device random;
-  uint8_t bytes[16];
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4, random
-  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // the standard variant
-  out.Format("%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0], bytes[1],
-             bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
-             bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-  return out.GetLength() == 36;
+  GUID uuid{};
+  if (UuidCreate(&uuid) != RPC_S_OK) return false;
+  RPC_CSTR text = nullptr;
+  if (UuidToStringA(&uuid, &text) != RPC_S_OK || text == nullptr) return false;
+  out = reinterpret_cast<const char*>(text);
+  RpcStringFreeA(&text);
+  return true;
 }
 
 bool CQlOS::GetFreeDriveLetter(CQlString& out) {

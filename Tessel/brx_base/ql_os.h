@@ -10,18 +10,8 @@
 #include "Tessel/brx_base/ql_file_name.h"
 #include "Tessel/brx_base/ql_object.h"
 #include "Tessel/brx_base/ql_string.h"
+#include "platform/system/win_system.h"
 #include "platform/system/win_types.h"
-
-// The version record as the system hands it out (148 bytes).
-struct QlOsVersionRecord {
-  DWORD size;
-  DWORD major;
-  DWORD minor;
-  DWORD build;
-  DWORD platformId;
-  CHAR servicePack[128];
-};
-static_assert(sizeof(QlOsVersionRecord) == 148);
 
 class CQlOS : public CQlObject {
  public:
@@ -44,7 +34,7 @@ class CQlOS : public CQlObject {
   static CQlOS& Instance();
   virtual uint32_t GetOSVersion() const;
   // The version code of a record's platform id, major and minor version.
-  static uint32_t VersionOf(const QlOsVersionRecord& record);
+  static uint32_t VersionOf(const OSVERSIONINFOA& record);
 
   // 0 CPU_NULL, 1 CPU_OTHER, 2 CPU_PENTIUM; 0 for every other detected type.
   static uint32_t GetProcessorType();
@@ -92,5 +82,5 @@ class CQlOS : public CQlObject {
   static bool TerminateProcess(uint32_t processId);
 
  private:
-  QlOsVersionRecord version_{};
+  OSVERSIONINFOA version_{};
 };

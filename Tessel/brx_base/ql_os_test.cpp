@@ -22,10 +22,10 @@ TEST(QlOsTest, VersionTable) {
       {3, 5, 1, CQlOS::kLaterWindows},
   };
   for (const Case& c : cases) {
-    QlOsVersionRecord record{};
-    record.platformId = c.platformId;
-    record.major = c.major;
-    record.minor = c.minor;
+    OSVERSIONINFOA record{};
+    record.dwPlatformId = c.platformId;
+    record.dwMajorVersion = c.major;
+    record.dwMinorVersion = c.minor;
     EXPECT_EQ(CQlOS::VersionOf(record), c.version) << c.platformId << " " << c.major << "." << c.minor;
   }
   EXPECT_EQ(CQlOS::Instance().GetOSVersion(), CQlOS::kLaterWindows);

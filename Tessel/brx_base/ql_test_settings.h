@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "platform/system/win_environment.h"
 #include "platform/system/win_path.h"
+#include "platform/system/win_system.h"
 
 class QlTestSettings {
  public:
