@@ -165,12 +165,6 @@ std::vector<double> Expand(const std::vector<Complex>& roots) {
   return real;
 }
 
-double EvaluateAt(const std::vector<double>& coefficients, double z_inverse) {
-  double value = 0.0;
-  for (auto it = coefficients.rbegin(); it != coefficients.rend(); ++it) value = value * z_inverse + *it;
-  return value;
-}
-
 float ToFloat(double value) {
   return std::isnan(value) ? 0.0f : static_cast<float>(value);
 }
@@ -286,24 +280,149 @@ double ModulusFromNome(double q) {
   return 4.0 * std::sqrt(q) * ratio * ratio;
 }
 
+namespace {
+
+// The pre-warped band of a request: the edge (low-pass, high-pass) or the
+// two edges with their width B and centre W0 (W0^2 = W1 W2).
+struct Band {
+  double edge = 0.0;
+  double width = 0.0;
+  double centre_squared = 0.0;
+};
+
+// Roots s of a s^2 + b s + c = 0.
+std::pair<Complex, Complex> QuadraticRoots(Complex a, Complex b, Complex c) {
+  const Complex root = std::sqrt(b * b - 4.0 * a * c);
+  return {Divide(-b + root, 2.0 * a), Divide(-b - root, 2.0 * a)};
+}
+
+// Maps the prototype's roots into the s-plane of the requested type (scaling,
+// inversion or the band transformations) and then by the bilinear map into
+// the z-plane. Zeros at infinity of the prototype land where the type puts
+// them: z = -1 (low-pass), z = 1 (high-pass), both (band-pass), z = e^(+-jW0)
+// (band-stop).
+void MapRoots(IirType type, const Band& band, const Prototype& prototype, std::vector<Complex>& zeros,
+              std::vector<Complex>& poles) {
+  auto map_one = [&](Complex root, std::vector<Complex>& out) {
+    switch (type) {
+      case IirType::kLowPass:
+        out.push_back(Bilinear(root * band.edge));
+        break;
+      case IirType::kHighPass:
+        out.push_back(Bilinear(Divide(Complex(band.edge, 0.0), root)));
+        break;
+      case IirType::kBandPass: {  // s_lp = (s^2 + W0^2) / (B s)
+        const auto [r1, r2] = QuadraticRoots(1.0, -root * band.width, band.centre_squared);
+        out.push_back(Bilinear(r1));
+        out.push_back(Bilinear(r2));
+        break;
+      }
+      case IirType::kBandStop: {  // s_lp = B s / (s^2 + W0^2)
+        const auto [r1, r2] = QuadraticRoots(root, -band.width, root * band.centre_squared);
+        out.push_back(Bilinear(r1));
+        out.push_back(Bilinear(r2));
+        break;
+      }
+    }
+  };
+  for (const Complex& zero : prototype.zeros) map_one(zero, zeros);
+  for (const Complex& pole : prototype.poles) map_one(pole, poles);
+  const std::size_t missing = prototype.poles.size() - prototype.zeros.size();
+  for (std::size_t i = 0; i < missing; ++i) {
+    switch (type) {
+      case IirType::kLowPass:
+        zeros.emplace_back(-1.0, 0.0);
+        break;
+      case IirType::kHighPass:
+        zeros.emplace_back(1.0, 0.0);
+        break;
+      case IirType::kBandPass:
+        zeros.emplace_back(1.0, 0.0);
+        zeros.emplace_back(-1.0, 0.0);
+        break;
+      case IirType::kBandStop:
+        PushConjugatePair(zeros, Bilinear(Complex(0.0, std::sqrt(band.centre_squared))));
+        break;
+    }
+  }
+}
+
+// The digital frequency (as z) at which the response is set to 1 / scale:
+// DC, Nyquist, or the band's centre.
+Complex ReferencePoint(IirType type, const Band& band) {
+  switch (type) {
+    case IirType::kLowPass:
+    case IirType::kBandStop:
+      return {1.0, 0.0};
+    case IirType::kHighPass:
+      return {-1.0, 0.0};
+    case IirType::kBandPass:
+      return std::polar(1.0, 2.0 * std::atan(std::sqrt(band.centre_squared)));
+  }
+  return {1.0, 0.0};
+}
+
+Complex EvaluateAt(const std::vector<double>& coefficients, Complex z) {
+  const Complex z_inverse = Divide(Complex(1.0, 0.0), z);
+  Complex value(0.0, 0.0);
+  for (auto it = coefficients.rbegin(); it != coefficients.rend(); ++it) value = value * z_inverse + *it;
+  return value;
+}
+
+// The prototype's stopband edge from a stopband frequency in Hz: 0 when it
+// lies on the wrong side of the passband.
+double PrototypeStopband(IirType type, const Band& band, double warped_stop) {
+  const double w = warped_stop;
+  switch (type) {
+    case IirType::kLowPass:
+      return w > band.edge ? w / band.edge : 0.0;
+    case IirType::kHighPass:
+      return w < band.edge ? band.edge / w : 0.0;
+    case IirType::kBandPass: {
+      const double value = std::fabs(w * w - band.centre_squared) / (band.width * w);
+      return value > 1.0 ? value : 0.0;
+    }
+    case IirType::kBandStop: {
+      const double distance = std::fabs(band.centre_squared - w * w);
+      if (distance == 0.0) return 0.0;
+      const double value = band.width * w / distance;
+      return value > 1.0 ? value : 0.0;
+    }
+  }
+  return 0.0;
+}
+
+}  // namespace
+
 int DesignIir(std::span<float> numerator, std::span<float> denominator, const IirDesignRequest& request) {
   if (request.kind < 1 || request.kind > 3 || request.type < 1 || request.type > 4) return 0;
   const int n = request.order;
   if (n < 1) return 1;
   const auto kind = static_cast<IirKind>(request.kind);
   const auto type = static_cast<IirType>(request.type);
-  const bool band = type == IirType::kBandPass || type == IirType::kBandStop;
-  if (band) return 1;
-  const int count = n + 1;
-  if (2 * n + 2 > kWorkingArraySize) return 1;
-  if (numerator.size() < static_cast<std::size_t>(count) ||
-      denominator.size() < static_cast<std::size_t>(count)) {
-    return 1;
-  }
+  const bool band_type = type == IirType::kBandPass || type == IirType::kBandStop;
+  if (n > kWorkingArraySize) return 1;
+  if (kind == IirKind::kElliptic && 2 * n + 2 > kWorkingArraySize) return 1;
+  if (band_type && 4 * n + 2 > kWorkingArraySize) return 1;
+  const auto count = static_cast<std::size_t>(band_type ? 2 * n + 1 : n + 1);
+  if (numerator.size() < count || denominator.size() < count) return 1;
   if (kind != IirKind::kButterworth && !(request.ripple_db > 0.0)) return 1;
-  if (!(request.rate > 0.0) || !(request.edge > 0.0) || !(request.edge < request.rate / 2)) return 1;
+  if (!(request.rate > 0.0)) return 1;
+  auto inside = [&](double f) { return f > 0.0 && f < request.rate / 2; };
+  if (!inside(request.edge) || (band_type && !inside(request.second_edge))) return 1;
 
-  const double warped_edge = std::tan(kPi * request.edge / request.rate);
+  Band band;
+  auto warp = [&](double f) { return std::tan(kPi * f / request.rate); };
+  if (band_type) {
+    const double low = warp(std::min(request.edge, request.second_edge));
+    const double high = warp(std::max(request.edge, request.second_edge));
+    band.width = high - low;
+    band.centre_squared = low * high;
+    if (!(band.width > 0.0)) return 1;
+  } else {
+    band.edge = warp(request.edge);
+  }
+
   Prototype prototype;
   if (kind == IirKind::kButterworth) {
     prototype = Butterworth(n);
@@ -314,40 +433,30 @@ int DesignIir(std::span<float> numerator, std::span<float> denominator, const Ii
     if (request.stopband < 0.0) {
       selectivity = SelectivityForAttenuation(n, request.ripple_db, -request.stopband);
     } else {
-      if (!(request.stopband > 0.0) || !(request.stopband < request.rate / 2)) return 1;
-      const double warped_stop = std::tan(kPi * request.stopband / request.rate);
-      selectivity = type == IirType::kLowPass ? warped_edge / warped_stop : warped_stop / warped_edge;
+      if (!inside(request.stopband)) return 1;
+      const double stop = PrototypeStopband(type, band, warp(request.stopband));
+      if (stop == 0.0) return 1;
+      selectivity = 1.0 / stop;
     }
     if (!(selectivity > 0.0 && selectivity < 1.0)) return 1;
     prototype = Elliptic(n, request.ripple_db, selectivity);
   }
 
-  // Frequency scaling (low-pass) or inversion (high-pass), then the bilinear
-  // map; zeros at infinity go to z = -1 (low-pass) or z = +1 (high-pass).
   std::vector<Complex> zeros;
   std::vector<Complex> poles;
-  const bool high = type == IirType::kHighPass;
-  auto map = [&](Complex s) {
-    return Bilinear(high ? Divide(Complex(warped_edge, 0.0), s) : s * warped_edge);
-  };
-  for (const Complex& zero : prototype.zeros) zeros.push_back(map(zero));
-  for (const Complex& pole : prototype.poles) poles.push_back(map(pole));
-  while (zeros.size() < poles.size()) zeros.emplace_back(high ? 1.0 : -1.0, 0.0);
-
+  MapRoots(type, band, prototype, zeros, poles);
   std::vector<double> b = Expand(zeros);
   const std::vector<double> a = Expand(poles);
-  // Reference frequency: DC for a low-pass, Nyquist for a high-pass.
-  const double reference = high ? -1.0 : 1.0;
-  const double p = EvaluateAt(b, reference);
-  const double q = EvaluateAt(a, reference);
-  if (p != 0.0 || kind == IirKind::kElliptic) {
+  const Complex reference = ReferencePoint(type, band);
+  const double p = Magnitude(EvaluateAt(b, reference));
+  const double q = Magnitude(EvaluateAt(a, reference));
+  if (p != 0.0) {
     const double gain = q / (p * prototype.dc_scale);
     for (double& value : b) value *= gain;
   }
-  (void)Magnitude;
-  for (int j = 0; j < count; ++j) {
-    numerator[static_cast<std::size_t>(j)] = ToFloat(b[static_cast<std::size_t>(j)]);
-    denominator[static_cast<std::size_t>(j)] = ToFloat(a[static_cast<std::size_t>(j)]);
+  for (std::size_t j = 0; j < count; ++j) {
+    numerator[j] = ToFloat(b[j]);
+    denominator[j] = ToFloat(a[j]);
   }
   return 0;
 }

@@ -124,6 +124,42 @@ TEST(IirDesignTest, HighPassPassesNyquistAndStopsDc) {
   EXPECT_LT(ResponseDb(b.data(), a.data(), 7, 0.0), -59.9);
 }
 
+// Band types: 2n + 1 coefficients; the centre (band-pass) or DC and Nyquist
+// (band-stop) at 1 / scale, the far side of the band in the stopband.
+TEST(IirDesignTest, BandPassAndBandStop) {
+  struct Case {
+    int kind;
+    int type;
+    int order;
+    double pass_db;  // at the reference
+    double probe;    // a frequency that must be stopped
+  };
+  for (const Case& c : {Case{3, 2, 3, 0.0, 0.02}, Case{2, 2, 4, -1.0, 0.45}, Case{1, 4, 4, 0.0, 0.1414}}) {
+    std::vector<float> b(static_cast<std::size_t>(2 * c.order + 1));
+    std::vector<float> a(b.size());
+    sr::IirDesignRequest request;
+    request.kind = c.kind;
+    request.type = c.type;
+    request.order = c.order;
+    request.rate = 1.0;
+    request.edge = 0.2;  // given high edge first: the design orders them
+    request.second_edge = 0.1;
+    ASSERT_EQ(sr::DesignIir(b, a, request), 0) << c.kind << " " << c.type;
+    EXPECT_TRUE(IsStableDenominator(a.data(), a.size()));
+    const double centre =
+        std::atan(std::sqrt(std::tan(std::numbers::pi * 0.1) * std::tan(std::numbers::pi * 0.2))) /
+        std::numbers::pi;
+    if (c.type == 2) {
+      EXPECT_NEAR(ResponseDb(b.data(), a.data(), b.size(), centre), c.pass_db, 1e-3);
+      EXPECT_LT(ResponseDb(b.data(), a.data(), b.size(), c.probe), -40.0);
+    } else {
+      EXPECT_NEAR(ResponseDb(b.data(), a.data(), b.size(), 0.0), c.pass_db, 1e-3);
+      EXPECT_NEAR(ResponseDb(b.data(), a.data(), b.size(), 0.5), c.pass_db, 1e-3);
+      EXPECT_LT(ResponseDb(b.data(), a.data(), b.size(), centre), -60.0);
+    }
+  }
+}
+
 TEST(IirDesignTest, RefusedParameters) {
   struct Case {
     const char* what;
@@ -149,7 +185,13 @@ TEST(IirDesignTest, RefusedParameters) {
       {"edge at half the rate", with([](auto& r) { r.edge = 8000; }), 1},
       {"edge 0", with([](auto& r) { r.edge = 0; }), 1},
       {"stopband edge below the passband", with([](auto& r) { r.stopband = 3000; }), 1},
-      {"band-pass (more coefficients than the lists hold)", with([](auto& r) { r.type = 2; }), 1},
+      {"band-pass without a second edge", with([](auto& r) { r.type = 2; }), 1},
+      {"band-stop, order 13 (4n + 2 = 54)", with([](auto& r) {
+         r.type = 4;
+         r.order = 13;
+         r.second_edge = 6000;
+       }),
+       1},
   };
   for (const Case& c : cases) {
     std::vector<float> b(26, 0.0f);
@@ -159,6 +201,13 @@ TEST(IirDesignTest, RefusedParameters) {
   }
   std::vector<float> short_list(6);
   EXPECT_EQ(sr::DesignIir(short_list, short_list, with([](auto&) {})), 1) << "lists shorter than order + 1";
+  std::vector<float> twelve(12);
+  EXPECT_EQ(sr::DesignIir(twelve, twelve, with([](auto& r) {
+                            r.type = 2;
+                            r.second_edge = 6000;
+                          })),
+            1)
+      << "band lists shorter than 2 x order + 1";
 }
 
 TEST(IirDesignTest, StopbandEdgeGivenInHertz) {
