@@ -11,6 +11,7 @@
 
 #include "platform/profile/win_profile.h"
 #include "platform/system/win_error.h"
+#include "platform/system/win_path.h"
 
 namespace platform {
 namespace {
@@ -99,10 +100,7 @@ DWORD ProfilePath(const char* name, std::string& path) {
     path = WindowsFolder() + "/" + path;
     return ERROR_SUCCESS;
   }
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return ERROR_SUCCESS;
+  return ToNativePath(name, &path);
 }
 
 DWORD ReadProfileFile(const std::string& path, std::string& text) {

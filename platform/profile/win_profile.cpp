@@ -18,6 +18,7 @@
 #include "platform/profile/profile_files.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_error.h"
+#include "platform/system/win_path.h"
 
 namespace platform {
 namespace {
@@ -198,12 +199,13 @@ std::string CurrentFolder() {
   return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-std::string NativeFolder(std::string folder) {
-  for (char& c : folder) {
-    if (c == '\\') c = '/';
-  }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
+// A folder of a search list in native form; "" (passed over) when the
+// folder cannot be reached (an unmapped drive).
+std::string NativeFolder(const std::string& folder) {
+  std::string native;
+  if (ToNativePath(folder.c_str(), &native) != ERROR_SUCCESS) return "";
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  return native;
 }
 
 void AddList(std::vector<std::string>& folders, std::string_view list) {
@@ -232,7 +234,8 @@ std::vector<std::string> SearchFolders(LPCSTR path) {
 std::optional<std::string> Search(LPCSTR path, std::string name) {
   const bool has_folder = name.find_first_of("/\\") != std::string::npos;
   if (has_folder) {
-    std::string native = NativeFolder(name);
+    std::string native;
+    if (ToNativePath(name.c_str(), &native) != ERROR_SUCCESS) return std::nullopt;
     if (native.front() != '/') native = CurrentFolder() + "/" + native;
     return Exists(native) ? std::optional<std::string>(native) : std::nullopt;
   }

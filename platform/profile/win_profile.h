@@ -4,7 +4,8 @@
 // Windows folder: the folder named by QL_WINDOWS_DIR, default
 // $XDG_CONFIG_HOME/quillon/windows (or ~/.config/quillon/windows), created on
 // the first write. Names with a folder are used as given, in native or
-// Windows form ('\' separates folders too).
+// Windows form (win_path.h: '\' separates folders, drive letters go through
+// the drive map).
 //
 // Reading: section and key names compare without regard to ASCII case and the
 // first match wins; blanks (space, tab) around names and values are trimmed;

@@ -233,6 +233,9 @@ TEST_F(Profile, WindowsFormPathsAreAccepted) {
   EXPECT_EQ(GetPrivateProfileIntA("S", "K", 3, windows_form.c_str()), 0u);
   EXPECT_TRUE(WritePrivateProfileStringA("S", "N", "5", windows_form.c_str()));
   EXPECT_EQ(GetPrivateProfileIntA("S", "N", 3, file_.c_str()), 5u);
+  ::setenv("QL_DRIVE_MAP", ("Q=" + folder_.string()).c_str(), 1);
+  EXPECT_EQ(GetPrivateProfileIntA("s", "n", 3, "Q:\\test.ini"), 5u);
+  ::unsetenv("QL_DRIVE_MAP");
 }
 
 class SearchPath : public Profile {
