@@ -96,3 +96,18 @@ inline constexpr DWORD ERROR_KEY_DELETED = 1018;
 inline constexpr DWORD ERROR_KEY_HAS_CHILDREN = 1020;
 inline constexpr DWORD ERROR_TIMEOUT = 1460;
 inline constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
+
+// Results of the multimedia functions (MMRESULT); each family (MMIOERR_,
+// MCIERR_, WAVERR_) numbers its own errors from its base upwards.
+inline constexpr UINT MMSYSERR_NOERROR = 0;
+inline constexpr UINT MMSYSERR_ERROR = 1;
+inline constexpr UINT MMSYSERR_BADDEVICEID = 2;
+inline constexpr UINT MMSYSERR_NOTENABLED = 3;
+inline constexpr UINT MMSYSERR_ALLOCATED = 4;
+inline constexpr UINT MMSYSERR_INVALHANDLE = 5;
+inline constexpr UINT MMSYSERR_NODRIVER = 6;
+inline constexpr UINT MMSYSERR_NOMEM = 7;
+inline constexpr UINT MMSYSERR_NOTSUPPORTED = 8;
+inline constexpr UINT MMSYSERR_BADERRNUM = 9;
+inline constexpr UINT MMSYSERR_INVALFLAG = 10;
+inline constexpr UINT MMSYSERR_INVALPARAM = 11;

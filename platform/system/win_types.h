@@ -42,6 +42,7 @@ using LPARAM = LONG_PTR;
 using LRESULT = LONG_PTR;
 using HRESULT = std::int32_t;
 using ATOM = WORD;
+using MMRESULT = UINT;  // result of the multimedia functions: MMSYSERR_* and family numbers
 using FLOAT = float;
 using WCHAR = char16_t;  // UTF-16, as on Windows; wchar_t has 32 bits here
 

@@ -1,0 +1,59 @@
+// One open multimedia file: a system file handle, the file position of the
+// multimedia functions and, with MMIO_ALLOCBUF, a read buffer.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/system/win_types.h"
+
+namespace platform {
+
+class MmioFile {
+ public:
+  // Takes over `file`. `buffer_size` 0 reads straight from the file.
+  MmioFile(HANDLE file, bool writable, DWORD buffer_size);
+  MmioFile(const MmioFile&) = delete;
+  MmioFile& operator=(const MmioFile&) = delete;
+  ~MmioFile();
+
+  // Closes the system handle; false when the system refused.
+  bool Close();
+
+  // Calls on one file from several threads take turns on this.
+  std::mutex& mutex() { return mutex_; }
+
+  bool writable() const { return writable_; }
+  std::uint64_t position() const { return position_; }
+  void set_position(std::uint64_t position) { position_ = position; }
+
+  // The file's size now; false when the system cannot tell.
+  bool Size(std::uint64_t& size);
+
+  // Reads up to `count` bytes at the position and moves past them; the
+  // bytes read, or -1 on a read error.
+  std::int64_t Read(void* buffer, std::size_t count);
+  // Reads exactly `count` bytes at `offset` (the position is left alone);
+  // false when fewer are there.
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
+
+  // Writes all bytes at the position and moves past them; false on error.
+  bool Write(const void* buffer, std::size_t count);
+  // Writes all bytes at `offset`, the position left alone.
+  bool WriteAt(std::uint64_t offset, const void* buffer, std::size_t count);
+
+ private:
+  std::int64_t ReadDirect(std::uint64_t offset, void* buffer, std::size_t count);
+  bool WriteDirect(std::uint64_t offset, const void* buffer, std::size_t count);
+
+  std::mutex mutex_;
+  HANDLE file_;
+  bool writable_;
+  std::uint64_t position_ = 0;
+  std::vector<char> buffer_;        // empty when unbuffered
+  std::uint64_t buffer_start_ = 0;  // file offset of buffer_[0]
+  std::size_t buffer_length_ = 0;   // valid bytes in buffer_
+};
+
+}  // namespace platform
