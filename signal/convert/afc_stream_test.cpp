@@ -372,6 +372,30 @@ TEST(AfcStreamTest, ToneThroughEveryPair) {
   }
 }
 
+// Streams opened and run on several threads at once give the same bytes as
+// one stream alone: the design keeps no shared working state.
+TEST(AfcStreamTest, StreamsBuiltOnSeveralThreadsAtOnce) {
+  const Bytes input = TestSignal(11025, 16, 0.2);
+  Bytes alone;
+  {
+    Stream stream(11025, 16, 16000, 16);
+    ASSERT_EQ(stream.Convert(input.data(), static_cast<DWORD>(input.size()), alone), 0);
+  }
+  std::vector<Bytes> outputs(4);
+  std::vector<std::thread> threads;
+  for (Bytes& output : outputs) {
+    threads.emplace_back([&input, &output] {
+      for (int round = 0; round < 3; ++round) {
+        output.clear();
+        Stream stream(11025, 16, 16000, 16);
+        if (stream.Convert(input.data(), static_cast<DWORD>(input.size()), output) != 0) output.clear();
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const Bytes& output : outputs) EXPECT_TRUE(output == alone);
+}
+
 // A close that races a convert on the same stream never frees the converter
 // under the running call: the call finishes, later calls get 2.
 TEST(AfcStreamTest, CloseRacingConvert) {
