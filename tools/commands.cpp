@@ -8,6 +8,7 @@ std::span<const Command> Commands() {
   static const Command kCommands[] = {
       {"selfcheck", "", "check that the tool can work on this machine", RunSelfCheck},
       {"info", "FILE", "show the format, length, headers and markers of a DSS or WAV file", RunInfo},
+      {"registry", "[KEY]", "print the registry store, or the KEY below its root (HKCU\\...), as text", RunRegistry},
   };
   return kCommands;
 }

@@ -10,6 +10,7 @@ namespace qlx {
 
 int RunSelfCheck(Context& ctx, std::span<const std::string> args);
 int RunInfo(Context& ctx, std::span<const std::string> args);
+int RunRegistry(Context& ctx, std::span<const std::string> args);
 // The WAV half of `qlx info`.
 int InfoWav(Context& ctx, const std::string& path);
 

@@ -335,6 +335,11 @@ DWORD QueryInfoImpl(HKEY key, LPSTR class_name, LPDWORD class_size, LPDWORD sub_
 }
 
 }  // namespace
+
+std::string RegistryFolder() {
+  return RegistryStore::Folder();
+}
+
 }  // namespace platform
 
 using namespace platform;

@@ -23,6 +23,8 @@
 // store then stays as it was).
 #pragma once
 
+#include <string>
+
 #include "platform/system/win_error.h"
 #include "platform/system/win_types.h"
 
@@ -36,6 +38,9 @@ namespace platform {
 inline HKEY PredefinedKey(DWORD value) {
   return reinterpret_cast<HKEY>(static_cast<LONG_PTR>(static_cast<LONG>(value)));
 }
+
+// The store's folder as the environment gives it now.
+std::string RegistryFolder();
 }  // namespace platform
 
 inline const HKEY HKEY_CLASSES_ROOT = platform::PredefinedKey(0x80000000);
