@@ -1,0 +1,40 @@
+// The audio driver: instances of sound files (and one global instance) that
+// record, play, wind and edit dictations, driven by numbered commands.
+//
+// Commands, flags, blocks, status items, messages and error numbers are those
+// of driver_protocol.h; a block is passed as its address. Results are 0 or
+// the error number in the low 16 bits. Asynchronous work (play, record, wind)
+// runs on the calling thread's scheduler; its notifications are posted to the
+// instance's latest callback window, never to 0, with the instance id in the
+// low word of lParam.
+//
+// Its users load it at run time ("QlAudioDrv.dll") and make drivers with
+// QlAudioDriverCreate; every operation is virtual, so nothing else needs to
+// be linked. This build simulates the sound hardware: AudioDriverSimulation.h
+// says what the microphone hears and records what the loudspeaker played.
+#pragma once
+
+#include "platform/driverproto/driver_protocol.h"
+#include "platform/system/win_types.h"
+
+class QlAudioDriver {
+ public:
+  QlAudioDriver();
+  virtual ~QlAudioDriver();
+  QlAudioDriver(const QlAudioDriver&) = delete;
+  QlAudioDriver& operator=(const QlAudioDriver&) = delete;
+
+  // `device_id` names the instance (0 for MCI_OPEN, which writes the new id
+  // to the block's wDeviceID).
+  virtual DWORD SendControlCommand(UINT device_id, UINT command, DWORD flags, DWORD_PTR block);
+  virtual DWORD AutomaticAudioAdjustment(UINT device_id, DWORD_PTR window, int a, int b);
+  virtual DWORD IsAutomaticAudioAdjustmentEnabled(UINT device_id, int& enabled);
+  // The command and the audio element of the latest status change.
+  virtual DWORD GetStatusChangeInfo(_ShAudioData& data);
+};
+
+extern "C" {
+// A new driver object, deleted through its virtual destructor.
+QlAudioDriver* QlAudioDriverCreate();
+}
+using PFN_QlAudioDriverCreate = QlAudioDriver* (*)();

@@ -1,0 +1,397 @@
+#include "platform/audiodrv/QlAudioDriver.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/audiodrv/WaveStore.h"
+#include "platform/msgloop/clock.h"
+#include "platform/msgloop/scheduler.h"
+#include "platform/msgloop/win_user.h"
+#include "platform/system/win_time.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+struct Note {
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+  DWORD tick;
+};
+std::vector<Note> g_notes;
+
+LRESULT NoteProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == MM_MCINOTIFY || (message >= 0x600 && message <= 0x60C)) {
+    g_notes.push_back({message, wparam, lparam, GetTickCount()});
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+class AudioDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim.Reset();
+    g_notes.clear();
+    folder_ = fs::temp_directory_path() / ("audiodrv-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = NoteProc;
+    wc.lpszClassName = "AudioDriverTest";
+    RegisterClassA(&wc);
+    window_ = CreateWindowExA(0, "AudioDriverTest", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    driver_.reset(QlAudioDriverCreate());
+  }
+
+  void TearDown() override {
+    for (UINT id : opened_) Send(id, MCI_CLOSE, 0, nullptr);
+    DestroyWindow(window_);
+    platform::Scheduler::Current().DiscardPending();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  std::string PathOf(const char* name) const { return (folder_ / name).string(); }
+
+  DWORD Send(UINT id, UINT command, DWORD flags, void* block) {
+    return driver_->SendControlCommand(id, command, flags, reinterpret_cast<DWORD_PTR>(block));
+  }
+
+  // Opens a sound file; answers the instance id, or 0 with the error in `error`.
+  UINT Open(const std::string& path, DWORD flags, DWORD* error = nullptr) {
+    MCI_OPEN_PARMS open{};
+    open.dwCallback = reinterpret_cast<DWORD_PTR>(window_);
+    open.lpstrDeviceType = "dictaudio";
+    open.lpstrElementName = path.c_str();
+    const std::string alias = "alias" + std::to_string(aliases_++);
+    open.lpstrAlias = alias.c_str();
+    const DWORD result = Send(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_OPEN_ALIAS | flags, &open);
+    if (error != nullptr) *error = result;
+    if (result != 0) return 0;
+    opened_.push_back(open.wDeviceID);
+    return open.wDeviceID;
+  }
+
+  UINT NewFile(const char* name = "new.wav") {
+    const UINT id = Open(PathOf(name), QL_OPEN_NEW_FILE | QL_OPEN_FORMAT_PCM16K);
+    EXPECT_NE(id, 0u);
+    return id;
+  }
+
+  DWORD_PTR Status(UINT id, DWORD item) {
+    MCI_STATUS_PARMS status{};
+    status.dwItem = item;
+    EXPECT_EQ(Send(id, MCI_STATUS, MCI_STATUS_ITEM, &status), 0u) << item;
+    return status.dwReturn;
+  }
+
+  void Record(UINT id, DWORD ms, DWORD flags = MCI_RECORD_INSERT) {
+    MCI_RECORD_PARMS record{reinterpret_cast<DWORD_PTR>(window_), 0, 0};
+    ASSERT_EQ(Send(id, MCI_RECORD, MCI_NOTIFY | flags, &record), 0u);
+    Run(ms);
+    MCI_GENERIC_PARMS stop{reinterpret_cast<DWORD_PTR>(window_)};
+    ASSERT_EQ(Send(id, MCI_STOP, 0, &stop), 0u);
+    Run(0);
+  }
+
+  void Seek(UINT id, DWORD to) {
+    MCI_SEEK_PARMS seek{reinterpret_cast<DWORD_PTR>(window_), to};
+    ASSERT_EQ(Send(id, MCI_SEEK, MCI_TO, &seek), 0u);
+  }
+
+  void Run(std::uint64_t ms) { platform::Scheduler::Current().RunFor(ms); }
+
+  std::vector<Note> NotesOf(UINT message) const {
+    std::vector<Note> out;
+    for (const Note& n : g_notes) {
+      if (n.message == message) out.push_back(n);
+    }
+    return out;
+  }
+
+  platform::VirtualTimeScope time_;
+  AudioDriverSimulation& sim = GetAudioDriverSimulation();
+  std::unique_ptr<QlAudioDriver> driver_;
+  HWND window_ = nullptr;
+  fs::path folder_;
+  std::vector<UINT> opened_;
+  int aliases_ = 0;
+};
+
+TEST_F(AudioDriver, InstancesCountFromOneAndAliasesAreUnique) {
+  MCI_OPEN_PARMS global{};
+  global.lpstrDeviceType = "dictaudio";
+  global.lpstrAlias = "global";
+  ASSERT_EQ(Send(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ALIAS | QL_OPEN_GLOBAL_INSTANCE, &global), 0u);
+  EXPECT_GE(global.wDeviceID, 1u);
+  opened_.push_back(global.wDeviceID);
+  MCI_OPEN_PARMS again = global;
+  EXPECT_EQ(Send(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ALIAS | QL_OPEN_GLOBAL_INSTANCE, &again),
+            MCIERR_DUPLICATE_ALIAS);
+  MCI_OPEN_PARMS wrong = global;
+  wrong.lpstrDeviceType = "waveaudio";
+  wrong.lpstrAlias = "other";
+  EXPECT_EQ(Send(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ALIAS | QL_OPEN_GLOBAL_INSTANCE, &wrong),
+            MCIERR_INVALID_DEVICE_NAME);
+  MCI_PLAY_PARMS play{};
+  EXPECT_EQ(Send(global.wDeviceID, MCI_PLAY, 0, &play), MCIERR_UNSUPPORTED_FUNCTION) << "no file to play";
+  EXPECT_EQ(Send(999, MCI_STOP, 0, nullptr), MCIERR_INVALID_DEVICE_ID);
+}
+
+TEST_F(AudioDriver, NewFilesAcceptAnEmptyFileButNeverAFullOneOrALink) {
+  std::ofstream(PathOf("empty.wav")).close();
+  EXPECT_NE(Open(PathOf("empty.wav"), QL_OPEN_NEW_FILE | QL_OPEN_FORMAT_PCM16K), 0u);
+  std::ofstream(PathOf("full.wav")) << "data";
+  DWORD error = 0;
+  EXPECT_EQ(Open(PathOf("full.wav"), QL_OPEN_NEW_FILE, &error), 0u);
+  EXPECT_EQ(error, QLERR_FILE_EXISTS);
+  fs::create_symlink(PathOf("elsewhere.wav"), PathOf("link.wav"));
+  EXPECT_EQ(Open(PathOf("link.wav"), QL_OPEN_NEW_FILE, &error), 0u);
+  EXPECT_EQ(error, QLERR_FILE_EXISTS);
+  EXPECT_FALSE(fs::exists(PathOf("elsewhere.wav")));
+  EXPECT_EQ(Open(PathOf("celp.wav"), QL_OPEN_NEW_FILE | QL_OPEN_FORMAT_CELP, &error), 0u);
+  EXPECT_EQ(error, QLERR_UNSUPPORTED_WAVE_FORMAT) << "coded formats cannot be stored yet";
+  EXPECT_EQ(Open(PathOf("missing.wav"), 0, &error), 0u);
+  EXPECT_EQ(error, MCIERR_FILE_NOT_FOUND);
+}
+
+TEST_F(AudioDriver, RecordingPostsPositionLengthAndLevelAtTheIntervals) {
+  const UINT id = NewFile();
+  sim.microphone = {{10000, 60000}};
+  const DWORD start = GetTickCount();
+  Record(id, 1000);
+  EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 1000u);
+  EXPECT_EQ(Status(id, MCI_STATUS_POSITION), 1000u);
+  EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+
+  const auto positions = NotesOf(QL_MSG_POSITION);
+  ASSERT_GE(positions.size(), 8u);
+  EXPECT_EQ(positions[0].tick - start, 120u);
+  EXPECT_EQ(positions[0].wparam, 120u);
+  EXPECT_EQ(positions[1].tick - start, 240u);
+  EXPECT_EQ(positions[0].lparam, static_cast<LPARAM>(id));
+  const auto levels = NotesOf(QL_MSG_INPUT_LEVEL);
+  ASSERT_FALSE(levels.empty());
+  EXPECT_NEAR(static_cast<double>(levels[0].wparam), 10000, 10);
+  EXPECT_EQ(NotesOf(MM_MCINOTIFY).size(), 1u);
+  EXPECT_EQ(NotesOf(QL_MSG_STATUS_CHANGE).front().wparam, MCI_RECORD);
+  EXPECT_EQ(NotesOf(QL_MSG_STATUS_CHANGE).back().wparam, MCI_STOP);
+  _ShAudioData change{};
+  EXPECT_EQ(driver_->GetStatusChangeInfo(change), 0u);
+  EXPECT_EQ(change.dwCommand, MCI_STOP);
+  EXPECT_STREQ(change.szElementName, "-1");
+}
+
+TEST_F(AudioDriver, InsertAndOverwriteRecording) {
+  const UINT id = NewFile();
+  sim.microphone = {{1000, 1000}, {2000, 1000}, {3000, 1000}};
+  Record(id, 1000);  // level 1000
+  Seek(id, 0);
+  Record(id, 1000);  // level 2000 inserted before it
+  EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 2000u);
+  Seek(id, 500);
+  Record(id, 1000, MCI_RECORD_OVERWRITE);  // level 3000 over 500..1500
+  EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 2000u);
+
+  MCI_SAVE_PARMS save{reinterpret_cast<DWORD_PTR>(window_), nullptr};
+  const std::string path = PathOf("new.wav");
+  save.lpfilename = path.c_str();
+  ASSERT_EQ(Send(id, MCI_SAVE, MCI_SAVE_FILE, &save), 0u);
+  qlaudiodrv::SoundFile file;
+  ASSERT_EQ(qlaudiodrv::LoadSoundFile(path, file), 0u);
+  const auto samples = file.sound.ReadAll();
+  ASSERT_EQ(samples.size(), 32000u);
+  auto peak = [&](std::size_t from_ms) {
+    int p = 0;
+    for (std::size_t i = from_ms * 16; i < from_ms * 16 + 1600; ++i) p = std::max(p, std::abs(samples[i]));
+    return p;
+  };
+  EXPECT_NEAR(peak(100), 2000, 5);
+  EXPECT_NEAR(peak(800), 3000, 5);
+  EXPECT_NEAR(peak(1800), 1000, 5);
+}
+
+TEST_F(AudioDriver, PlayListPlaysTheGroupsInOrderAndDeleteUndo) {
+  const UINT id = NewFile();
+  sim.microphone = {{1000, 1000}, {2000, 1000}};
+  Record(id, 2000);
+  QL_PLAY_LIST_PARMS list{reinterpret_cast<DWORD_PTR>(window_), "1500,1700;200,300;"};
+  ASSERT_EQ(Send(id, MCI_PLAY_LIST, MCI_NOTIFY | QL_PLAY_LIST, &list), 0u);
+  Run(1000);
+  ASSERT_EQ(sim.played.size(), 2u);
+  EXPECT_EQ(sim.played[0].from, 1500u);
+  EXPECT_EQ(sim.played[0].to, 1700u);
+  EXPECT_EQ(sim.played[1].from, 200u);
+  EXPECT_EQ(sim.played[1].to, 300u);
+  EXPECT_EQ(sim.heard.size(), 300u * 16);
+  EXPECT_EQ(NotesOf(MM_MCINOTIFY).back().wparam, MCI_NOTIFY_SUCCESSFUL);
+
+  for (const char* bad : {"", "1,2", "a,2;", "5,1;", "0,99999;", "1,2;3"}) {
+    QL_PLAY_LIST_PARMS refused{0, bad};
+    EXPECT_NE(Send(id, MCI_PLAY_LIST, QL_PLAY_LIST, &refused), 0u) << bad;
+  }
+
+  MCI_WAVE_DELETE_PARMS range{0, 0, 1000};
+  EXPECT_EQ(Send(id, MCI_UNDO, 0, nullptr), QLERR_NOTHING_TO_UNDO);
+  ASSERT_EQ(Send(id, MCI_DELETE, MCI_FROM | MCI_TO, &range), 0u);
+  EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 1000u);
+  range.dwTo = 5000;
+  EXPECT_EQ(Send(id, MCI_DELETE, MCI_FROM | MCI_TO, &range), MCIERR_OUTOFRANGE);
+  ASSERT_EQ(Send(id, MCI_UNDO, 0, nullptr), 0u);
+  EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 2000u);
+  EXPECT_EQ(Send(id, MCI_UNDO, 0, nullptr), QLERR_NOTHING_TO_UNDO);
+}
+
+TEST_F(AudioDriver, StoreAndRestoreTheFileStatus) {
+  const UINT id = NewFile();
+  sim.microphone = {{1000, 5000}};
+  Record(id, 500);
+  ASSERT_EQ(Send(id, MCI_STORE_FILESTATUS, 0, nullptr), 0u);
+  Record(id, 700);
+  EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 1200u);
+  ASSERT_EQ(Send(id, MCI_RESTORE_FILESTATUS, 0, nullptr), 0u);
+  EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 500u);
+}
+
+TEST_F(AudioDriver, VoiceOperatedRecordingAndEndOfSentence) {
+  const UINT id = NewFile();
+  sim.microphone = {{8000, 500}, {0, 1000}, {8000, 500}};
+  QL_SETEX_PARMS settings{};
+  settings.dwVorLevelLow = 2000;
+  settings.dwEosTime = 300;
+  ASSERT_EQ(Send(id, MCI_SETEX, QL_SETEX_VOR_LEVEL_LOW | QL_SETEX_EOS_TIME, &settings), 0u);
+  Record(id, 2000);
+  const auto vor = NotesOf(QL_MSG_VOR);
+  ASSERT_EQ(vor.size(), 2u);
+  EXPECT_EQ(vor[0].wparam, 0u) << "fell below";
+  EXPECT_EQ(vor[1].wparam, 2u) << "above again";
+  EXPECT_EQ(NotesOf(QL_MSG_EOS).size(), 2u) << "once per silence: the gap and the end";
+  EXPECT_NEAR(static_cast<double>(Status(id, MCI_STATUS_LENGTH)), 1000, 20) << "silence is not recorded";
+}
+
+TEST_F(AudioDriver, DiskSpaceRunsOut) {
+  const UINT id = NewFile();
+  sim.microphone = {{1000, 60000}};
+  sim.freeDiskBytes = 32000 * 2;  // two seconds
+  QL_SETEX_PARMS settings{};
+  settings.dwDiskSpaceWarning = 40;  // KB
+  ASSERT_EQ(Send(id, MCI_SETEX, QL_SETEX_DISKSPACE_WARNING, &settings), 0u);
+  MCI_RECORD_PARMS record{reinterpret_cast<DWORD_PTR>(window_), 0, 0};
+  ASSERT_EQ(Send(id, MCI_RECORD, MCI_NOTIFY | MCI_RECORD_INSERT, &record), 0u);
+  Run(5000);
+  EXPECT_EQ(NotesOf(QL_MSG_DISKSPACE_WARNING).size(), 1u);
+  EXPECT_EQ(NotesOf(QL_MSG_OUT_OF_DISKSPACE).size(), 1u);
+  EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+  EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 2000u);
+  EXPECT_EQ(Status(id, QL_STATUS_LAST_NOTIFY_ERROR), QLERR_FAILURE_STOP);
+  EXPECT_EQ(NotesOf(MM_MCINOTIFY).back().wparam, MCI_NOTIFY_FAILURE);
+}
+
+TEST_F(AudioDriver, SaveKeepsForeignChunksByteForByte) {
+  qlaudiodrv::SoundFile original;
+  original.format.rate = 8000;
+  original.format.bits = 8;
+  std::vector<std::int16_t> ramp(800);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>((i % 200) * 256 - 25600);
+  original.sound.Insert(0, ramp);
+  original.foreign.push_back(
+      {0x5453494C /* LIST */, {'I', 'N', 'F', 'O', 'I', 'C', 'M', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0}, true});
+  original.foreign.push_back({0x20657563 /* cue  */, {1, 0, 0, 0, 9, 9, 9, 9}, false});
+  const std::string path = PathOf("foreign.wav");
+  ASSERT_EQ(qlaudiodrv::SaveSoundFile(path, original), 0u);
+
+  const UINT id = Open(path, 0);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(Status(id, MCI_WAVE_STATUS_BITSPERSAMPLE), 8u);
+  EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 100u);
+  MCI_WAVE_DELETE_PARMS range{0, 0, 50};
+  ASSERT_EQ(Send(id, MCI_DELETE, MCI_FROM | MCI_TO, &range), 0u);
+  MCI_SAVE_PARMS save{0, nullptr};
+  ASSERT_EQ(Send(id, MCI_SAVE, MCI_SAVE_FILE, &save), 0u);
+
+  qlaudiodrv::SoundFile again;
+  ASSERT_EQ(qlaudiodrv::LoadSoundFile(path, again), 0u);
+  EXPECT_EQ(again.sound.size(), 400u);
+  ASSERT_EQ(again.foreign.size(), 2u);
+  EXPECT_EQ(again.foreign[0].bytes, original.foreign[0].bytes);
+  EXPECT_TRUE(again.foreign[0].beforeData);
+  EXPECT_EQ(again.foreign[1].bytes, original.foreign[1].bytes);
+  EXPECT_FALSE(again.foreign[1].beforeData);
+  EXPECT_EQ(again.sound.ReadAll()[0], ramp[400]) << "8-bit samples survive the round trip";
+}
+
+TEST_F(AudioDriver, ReadOnlyFilesRefuseChanges) {
+  const UINT writer = NewFile("ro.wav");
+  sim.microphone = {{1000, 1000}};
+  Record(writer, 300);
+  MCI_SAVE_PARMS save{0, nullptr};
+  ASSERT_EQ(Send(writer, MCI_SAVE, 0, &save), 0u);
+  const UINT reader = Open(PathOf("ro.wav"), QL_OPEN_READ_ONLY);
+  ASSERT_NE(reader, 0u);
+  EXPECT_EQ(Status(reader, QL_STATUS_FILE_READ_ONLY), 1u);
+  MCI_RECORD_PARMS record{};
+  EXPECT_EQ(Send(reader, MCI_RECORD, MCI_RECORD_INSERT, &record), QLERR_FILE_READ_ONLY);
+  MCI_WAVE_DELETE_PARMS range{0, 0, 10};
+  EXPECT_EQ(Send(reader, MCI_DELETE, MCI_FROM | MCI_TO, &range), QLERR_FILE_READ_ONLY);
+  EXPECT_EQ(Send(reader, MCI_SAVE, 0, &save), QLERR_FILE_READ_ONLY);
+}
+
+TEST_F(AudioDriver, WindingMovesFasterThanPlayingAndEndsWithANotification) {
+  const UINT id = NewFile();
+  sim.microphone = {{1000, 10000}};
+  Record(id, 5000);
+  g_notes.clear();
+  MCI_GENERIC_PARMS generic{reinterpret_cast<DWORD_PTR>(window_)};
+  ASSERT_EQ(Send(id, MCI_WIND, MCI_NOTIFY | QL_WIND_TO_START, &generic), 0u);
+  Run(1000);
+  EXPECT_EQ(Status(id, MCI_STATUS_POSITION), 0u);
+  EXPECT_EQ(NotesOf(MM_MCINOTIFY).size(), 1u);
+  QL_WIND_PARMS range{reinterpret_cast<DWORD_PTR>(window_), 1000, 4000};
+  ASSERT_EQ(Send(id, MCI_WIND, MCI_NOTIFY | MCI_FROM | MCI_TO, &range), 0u);
+  Run(100);
+  EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_SEEK);
+  Run(1000);
+  EXPECT_EQ(Status(id, MCI_STATUS_POSITION), 4000u);
+}
+
+TEST_F(AudioDriver, InjectedFailuresAndFormats) {
+  const UINT id = NewFile();
+  sim.failNextCommand = 277;
+  MCI_STATUS_PARMS status{};
+  status.dwItem = MCI_STATUS_LENGTH;
+  EXPECT_EQ(Send(id, MCI_STATUS, MCI_STATUS_ITEM, &status), 277u);
+  EXPECT_EQ(Send(id, MCI_STATUS, MCI_STATUS_ITEM, &status), 0u);
+
+  sim.unopenableExtension = "wma";
+  DWORD error = 0;
+  EXPECT_EQ(Open(PathOf("a.WMA"), 0, &error), 0u);
+  EXPECT_EQ(error, QLERR_UNSUPPORTED_FILE_FORMAT);
+
+  const UINT fresh = Open(PathOf("fresh.wav"), QL_OPEN_NEW_FILE);
+  ASSERT_NE(fresh, 0u);
+  MCI_WAVE_SET_PARMS set{};
+  set.wFormatTag = WAVE_FORMAT_PCM;
+  set.nChannels = 1;
+  set.nSamplesPerSec = 11025;
+  set.wBitsPerSample = 16;
+  ASSERT_EQ(Send(fresh, MCI_SET, MCI_WAVE_SET_FORMAT_ALL, &set), 0u);
+  EXPECT_EQ(Status(fresh, MCI_WAVE_STATUS_SAMPLESPERSEC), 11025u);
+  set.wFormatTag = 0x0120;
+  EXPECT_EQ(Send(fresh, MCI_SET, MCI_WAVE_SET_FORMAT_ALL, &set), QLERR_UNSUPPORTED_WAVE_FORMAT);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+#include "platform/audiodrv/WaveStore.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/driverproto/driver_protocol.h"
+#include "platform/mmio/win_mmio.h"
+#include "platform/system/kernel_object.h"
+#include "platform/system/win_error.h"
+#include "platform/system/win_file.h"
+#include "platform/system/win_path.h"
+
+namespace qlaudiodrv {
+namespace {
+
+constexpr FOURCC kWave = mmioFOURCC('W', 'A', 'V', 'E');
+constexpr FOURCC kFmt = mmioFOURCC('f', 'm', 't', ' ');
+constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
+constexpr FOURCC kFact = mmioFOURCC('f', 'a', 'c', 't');
+constexpr std::size_t kSamplesPerStep = 65536;
+
+struct MmioCloser {
+  void operator()(HMMIO__* h) const { mmioClose(h, 0); }
+};
+using UniqueMmio = std::unique_ptr<HMMIO__, MmioCloser>;
+
+DWORD OpenErrorFromLastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+      return MCIERR_FILE_NOT_FOUND;
+    case ERROR_PATH_NOT_FOUND:
+      return QLERR_PATH_NOT_FOUND;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return QLERR_FILE_IN_USE;
+    case ERROR_ACCESS_DENIED:
+      return QLERR_FILE_READ_ONLY;
+    case ERROR_WRITE_PROTECT:
+      return QLERR_DRIVE_WRITE_PROTECTED;
+    default:
+      return MCIERR_FILE_NOT_SAVED;
+  }
+}
+
+UniqueMmio Open(const std::string& path, DWORD flags) {
+  std::string name = path;  // mmioOpenA takes a writable buffer
+  return UniqueMmio(mmioOpenA(name.data(), nullptr, flags));
+}
+
+bool ReadExactly(HMMIO mmio, void* out, LONG count) {
+  return mmioRead(mmio, static_cast<HPSTR>(out), count) == count;
+}
+
+DWORD ReadFormat(HMMIO mmio, const MMCKINFO& chunk, SoundFormat& format) {
+  if (chunk.cksize < 16) return MCIERR_INVALID_FILE;
+  WAVEFORMATEX wave{};
+  if (!ReadExactly(mmio, &wave, 16)) return MCIERR_INVALID_FILE;
+  format.tag = wave.wFormatTag;
+  format.channels = wave.nChannels;
+  format.rate = wave.nSamplesPerSec;
+  format.bits = wave.wBitsPerSample;
+  // Several channels are accepted for reading: the first one is kept.
+  SoundFormat mono = format;
+  mono.channels = 1;
+  return mono.Storable() && format.channels >= 1 ? 0 : QLERR_UNSUPPORTED_WAVE_FORMAT;
+}
+
+DWORD ReadSamples(HMMIO mmio, const MMCKINFO& chunk, SoundFile& file) {
+  const std::size_t frame = static_cast<std::size_t>(file.format.channels) * file.format.bits / 8;
+  std::size_t frames = chunk.cksize / frame;
+  std::vector<char> bytes;
+  std::vector<std::int16_t> samples;
+  while (frames > 0) {
+    const std::size_t step = std::min(frames, kSamplesPerStep);
+    bytes.resize(step * frame);
+    if (!ReadExactly(mmio, bytes.data(), static_cast<LONG>(bytes.size()))) return MCIERR_INVALID_FILE;
+    samples.resize(step);
+    for (std::size_t i = 0; i < step; ++i) {
+      const char* at = bytes.data() + i * frame;
+      if (file.format.bits == 8) {
+        samples[i] = static_cast<std::int16_t>((static_cast<unsigned char>(*at) - 128) * 256);
+      } else {
+        std::int16_t s;
+        std::memcpy(&s, at, sizeof s);
+        samples[i] = s;
+      }
+    }
+    file.sound.Insert(file.sound.size(), samples);
+    frames -= step;
+  }
+  return 0;
+}
+
+}  // namespace
+
+DWORD LoadSoundFile(const std::string& path, SoundFile& file) {
+  UniqueMmio mmio = Open(path, MMIO_READ | MMIO_DENYWRITE | MMIO_ALLOCBUF);
+  if (!mmio) return OpenErrorFromLastError();
+  MMCKINFO riff{};
+  riff.fccType = kWave;
+  if (mmioDescend(mmio.get(), &riff, nullptr, MMIO_FINDRIFF) != 0) return MCIERR_INVALID_FILE;
+
+  bool have_format = false, have_data = false;
+  MMCKINFO chunk{};
+  while (mmioDescend(mmio.get(), &chunk, &riff, 0) == 0) {
+    DWORD error = 0;
+    if (chunk.ckid == kFmt && !have_format) {
+      error = ReadFormat(mmio.get(), chunk, file.format);
+      have_format = true;
+    } else if (chunk.ckid == kData && !have_data) {
+      if (!have_format) return MCIERR_INVALID_FILE;
+      error = ReadSamples(mmio.get(), chunk, file);
+      have_data = true;
+    } else if (chunk.ckid != kFact) {
+      ForeignChunk foreign{chunk.ckid, std::vector<char>(chunk.cksize), !have_data};
+      if (chunk.ckid == FOURCC_RIFF || chunk.ckid == FOURCC_LIST) {
+        // A list keeps its form type as the first four bytes of its contents.
+        std::memcpy(foreign.bytes.data(), &chunk.fccType, std::min<std::size_t>(4, foreign.bytes.size()));
+        mmioSeek(mmio.get(), static_cast<LONG>(chunk.dwDataOffset + 4), SEEK_SET);
+        if (foreign.bytes.size() > 4 &&
+            !ReadExactly(mmio.get(), foreign.bytes.data() + 4, static_cast<LONG>(foreign.bytes.size() - 4))) {
+          return MCIERR_INVALID_FILE;
+        }
+      } else if (!ReadExactly(mmio.get(), foreign.bytes.data(), static_cast<LONG>(foreign.bytes.size()))) {
+        return MCIERR_INVALID_FILE;
+      }
+      file.foreign.push_back(std::move(foreign));
+    }
+    if (error != 0) return error;
+    if (mmioAscend(mmio.get(), &chunk, 0) != 0) return MCIERR_INVALID_FILE;
+  }
+  if (!have_format || !have_data) return MCIERR_INVALID_FILE;
+  file.format.channels = 1;
+  return 0;
+}
+
+namespace {
+
+bool WriteChunk(HMMIO mmio, FOURCC id, const void* data, std::size_t size) {
+  MMCKINFO chunk{};
+  chunk.ckid = id;
+  if (mmioCreateChunk(mmio, &chunk, 0) != 0) return false;
+  if (size > 0 &&
+      mmioWrite(mmio, static_cast<const char*>(data), static_cast<LONG>(size)) != static_cast<LONG>(size)) {
+    return false;
+  }
+  return mmioAscend(mmio, &chunk, 0) == 0;
+}
+
+bool WriteForeign(HMMIO mmio, const SoundFile& file, bool before_data) {
+  for (const ForeignChunk& chunk : file.foreign) {
+    if (chunk.beforeData != before_data) continue;
+    if (!WriteChunk(mmio, chunk.id, chunk.bytes.data(), chunk.bytes.size())) return false;
+  }
+  return true;
+}
+
+bool WriteData(HMMIO mmio, const SoundFile& file) {
+  MMCKINFO chunk{};
+  chunk.ckid = kData;
+  if (mmioCreateChunk(mmio, &chunk, 0) != 0) return false;
+  std::vector<std::int16_t> samples(kSamplesPerStep);
+  std::vector<char> bytes;
+  for (std::size_t at = 0; at < file.sound.size();) {
+    const std::size_t n = file.sound.Read(at, samples);
+    if (file.format.bits == 8) {
+      bytes.resize(n);
+      for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((samples[i] >> 8) + 128);
+    } else {
+      bytes.resize(n * 2);
+      std::memcpy(bytes.data(), samples.data(), bytes.size());
+    }
+    if (mmioWrite(mmio, bytes.data(), static_cast<LONG>(bytes.size())) != static_cast<LONG>(bytes.size())) {
+      return false;
+    }
+    at += n;
+  }
+  return mmioAscend(mmio, &chunk, 0) == 0;
+}
+
+}  // namespace
+
+DWORD SaveSoundFile(const std::string& path, const SoundFile& file) {
+  // Written beside the target first, then moved over it, so that a failed
+  // save never leaves a half-written dictation behind.
+  const std::string temporary = path + ".qlsave";
+  {
+    UniqueMmio mmio = Open(temporary, MMIO_CREATE | MMIO_WRITE | MMIO_EXCLUSIVE | MMIO_ALLOCBUF);
+    if (!mmio) return OpenErrorFromLastError();
+    MMCKINFO riff{};
+    riff.fccType = kWave;
+    WAVEFORMATEX wave{};
+    wave.wFormatTag = WAVE_FORMAT_PCM;
+    wave.nChannels = 1;
+    wave.nSamplesPerSec = file.format.rate;
+    wave.nAvgBytesPerSec = file.format.BytesPerSecond();
+    wave.nBlockAlign = file.format.BlockAlign();
+    wave.wBitsPerSample = file.format.bits;
+    const bool written = mmioCreateChunk(mmio.get(), &riff, MMIO_CREATERIFF) == 0 &&
+                         WriteChunk(mmio.get(), kFmt, &wave, 16) && WriteForeign(mmio.get(), file, true) &&
+                         WriteData(mmio.get(), file) && WriteForeign(mmio.get(), file, false) &&
+                         mmioAscend(mmio.get(), &riff, 0) == 0;
+    if (!written) {
+      mmio.reset();
+      DeleteFileA(temporary.c_str());
+      return MCIERR_FILE_NOT_SAVED;
+    }
+  }
+  std::string native_from, native_to;
+  if (platform::ToNativePath(temporary.c_str(), &native_from) != 0 ||
+      platform::ToNativePath(path.c_str(), &native_to) != 0 ||
+      std::rename(native_from.c_str(), native_to.c_str()) != 0) {
+    DeleteFileA(temporary.c_str());
+    return QLERR_PATH_NOT_FOUND;
+  }
+  return 0;
+}
+
+}  // namespace qlaudiodrv
