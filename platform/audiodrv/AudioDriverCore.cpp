@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/audiodrv/AudioDriverSimulation.h"
 #include "platform/msgloop/win_user.h"

@@ -274,11 +274,12 @@ TEST_F(AudioDriver, VoiceOperatedRecordingAndEndOfSentence) {
   settings.dwVorLevelLow = 2000;
   settings.dwEosTime = 300;
   ASSERT_EQ(Send(id, MCI_SETEX, QL_SETEX_VOR_LEVEL_LOW | QL_SETEX_EOS_TIME, &settings), 0u);
-  Record(id, 2000);
+  Record(id, 2500);
   const auto vor = NotesOf(QL_MSG_VOR);
-  ASSERT_EQ(vor.size(), 2u);
+  ASSERT_EQ(vor.size(), 3u);
   EXPECT_EQ(vor[0].wparam, 0u) << "fell below";
   EXPECT_EQ(vor[1].wparam, 2u) << "above again";
+  EXPECT_EQ(vor[2].wparam, 0u);
   EXPECT_EQ(NotesOf(QL_MSG_EOS).size(), 2u) << "once per silence: the gap and the end";
   EXPECT_NEAR(static_cast<double>(Status(id, MCI_STATUS_LENGTH)), 1000, 20) << "silence is not recorded";
 }

@@ -148,10 +148,26 @@ bool WriteChunk(HMMIO mmio, FOURCC id, const void* data, std::size_t size) {
   return mmioAscend(mmio, &chunk, 0) == 0;
 }
 
+// A list is written as a list, its form type from its first four bytes, so
+// that its size comes out as it was read.
+bool WriteList(HMMIO mmio, const ForeignChunk& list) {
+  MMCKINFO chunk{};
+  std::memcpy(&chunk.fccType, list.bytes.data(), 4);
+  if (mmioCreateChunk(mmio, &chunk, list.id == FOURCC_RIFF ? MMIO_CREATERIFF : MMIO_CREATELIST) != 0)
+    return false;
+  const auto rest = static_cast<LONG>(list.bytes.size() - 4);
+  if (rest > 0 && mmioWrite(mmio, list.bytes.data() + 4, rest) != rest) return false;
+  return mmioAscend(mmio, &chunk, 0) == 0;
+}
+
 bool WriteForeign(HMMIO mmio, const SoundFile& file, bool before_data) {
   for (const ForeignChunk& chunk : file.foreign) {
     if (chunk.beforeData != before_data) continue;
-    if (!WriteChunk(mmio, chunk.id, chunk.bytes.data(), chunk.bytes.size())) return false;
+    const bool list = (chunk.id == FOURCC_LIST || chunk.id == FOURCC_RIFF) && chunk.bytes.size() >= 4;
+    if (!(list ? WriteList(mmio, chunk)
+               : WriteChunk(mmio, chunk.id, chunk.bytes.data(), chunk.bytes.size()))) {
+      return false;
+    }
   }
   return true;
 }
