@@ -14,7 +14,7 @@ namespace {
 void CopyPart(std::string_view part, char* out, std::size_t size) {
   if (out == nullptr) return;
   const std::size_t n = std::min(part.size(), size - 1);
-  std::memcpy(out, part.data(), n);
+  if (n > 0) std::memcpy(out, part.data(), n);
   out[n] = '\0';
 }
 
