@@ -38,9 +38,10 @@ extern "C" int CreateLogObject(const char* ini_path) {
   s.threshold = kOff;
   s.file.close();
   if (ini_path == nullptr || !std::filesystem::is_regular_file(ini_path)) return 0;
-  const int level = static_cast<int>(GetPrivateProfileIntA("QlXLog", "Level", kOff, ini_path));
-  std::filesystem::path file = ReadText(ini_path, "File", "QlXLog.log");
-  if (file.is_relative()) file = std::filesystem::path(ini_path).parent_path() / file;
+  const std::string ini = std::filesystem::absolute(ini_path).string();
+  const int level = static_cast<int>(GetPrivateProfileIntA("QlXLog", "Level", kOff, ini.c_str()));
+  std::filesystem::path file = ReadText(ini.c_str(), "File", "QlXLog.log");
+  if (file.is_relative()) file = std::filesystem::path(ini).parent_path() / file;
   s.file.open(file, std::ios::app);
   if (!s.file) return 0;
   s.threshold = level;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/system/win_crt.h"
+#include "platform/system/win_file.h"
 #include "platform/system/win_module.h"
 #include "platform/system/win_system.h"
 
@@ -24,6 +25,17 @@ std::string ModuleFolder(HMODULE module) {
   return std::string(drive) + dir;
 }
 
+// "QlXLog.ini" of the current folder when it can be read there, else the
+// module folder's; always as a full path, since the library reads a bare
+// name from the Windows folder.
+std::string IniPath(const std::string& module_folder) {
+  constexpr char kIni[] = "QlXLog.ini";
+  if (_access(kIni, 4) != 0) return module_folder + kIni;
+  char full[MAX_PATH];
+  const DWORD n = GetFullPathNameA(kIni, sizeof full, full, nullptr);
+  return n > 0 && n < sizeof full ? std::string(full) : module_folder + kIni;
+}
+
 }  // namespace
 
 CQlXAudioLogging::~CQlXAudioLogging() {
@@ -41,9 +53,7 @@ bool CQlXAudioLogging::Init(int component_id, HMODULE module) {
     m_pfnWriteLog = Lookup<PFN_WriteLog>(m_hLibrary, "WriteLog");
     m_pfnLogTest = Lookup<PFN_LogTest>(m_hLibrary, "LogTest");
     if (m_pfnCreateLogObject && m_pfnWriteLog && m_pfnLogTest) {
-      const std::string ini =
-          _access("QlXLog.ini", 4) == 0 ? std::string("QlXLog.ini") : folder + "QlXLog.ini";
-      m_pfnCreateLogObject(ini.c_str());
+      m_pfnCreateLogObject(IniPath(folder).c_str());
     } else {
       OutputDebugStringA("Warning: incorrect version of QlXLog.dll?");
       m_pfnCreateLogObject = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "audio/controls/qlaudio/CQlXAudioLoggingHelper.h"
+#include "audio/controls/qlaudio/QlAudioTypes.h"
 #include "audio/controls/qlaudio/XLogger.h"
 #include "platform/system/win_module.h"
 #include "platform/system/win_system.h"
