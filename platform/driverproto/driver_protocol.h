@@ -6,6 +6,7 @@
 // fields, so byte offsets match the 32-bit originals only in a 32-bit build.
 #pragma once
 
+#include "platform/system/win_mm.h"
 #include "platform/system/win_types.h"
 
 // (name, number) of every command either driver understands.
@@ -212,7 +213,6 @@ inline constexpr WORD QL_DEVICE_MICROPHONE = 1;
 inline constexpr WORD QL_DEVICE_FOOT_CONTROL = 2;
 
 // Driver results: 0, or the error number in the low 16 bits.
-inline constexpr DWORD MCIERR_BASE = 256;
 inline constexpr DWORD MCIERR_INVALID_DEVICE_ID = 257;
 inline constexpr DWORD MCIERR_UNRECOGNIZED_COMMAND = 261;
 inline constexpr DWORD MCIERR_HARDWARE = 262;
