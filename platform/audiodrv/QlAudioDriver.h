@@ -17,20 +17,24 @@
 #include "platform/driverproto/driver_protocol.h"
 #include "platform/system/win_types.h"
 
+// Every operation is pure and the destructor inline, so a user that loads
+// the library at run time needs nothing of it at link time.
 class QlAudioDriver {
  public:
-  QlAudioDriver();
-  virtual ~QlAudioDriver();
-  QlAudioDriver(const QlAudioDriver&) = delete;
-  QlAudioDriver& operator=(const QlAudioDriver&) = delete;
+  virtual ~QlAudioDriver() = default;
 
   // `device_id` names the instance (0 for MCI_OPEN, which writes the new id
   // to the block's wDeviceID).
-  virtual DWORD SendControlCommand(UINT device_id, UINT command, DWORD flags, DWORD_PTR block);
-  virtual DWORD AutomaticAudioAdjustment(UINT device_id, DWORD_PTR window, int a, int b);
-  virtual DWORD IsAutomaticAudioAdjustmentEnabled(UINT device_id, int& enabled);
+  virtual DWORD SendControlCommand(UINT device_id, UINT command, DWORD flags, DWORD_PTR block) = 0;
+  virtual DWORD AutomaticAudioAdjustment(UINT device_id, DWORD_PTR window, int a, int b) = 0;
+  virtual DWORD IsAutomaticAudioAdjustmentEnabled(UINT device_id, int& enabled) = 0;
   // The command and the audio element of the latest status change.
-  virtual DWORD GetStatusChangeInfo(_ShAudioData& data);
+  virtual DWORD GetStatusChangeInfo(_ShAudioData& data) = 0;
+
+ protected:
+  QlAudioDriver() = default;
+  QlAudioDriver(const QlAudioDriver&) = delete;
+  QlAudioDriver& operator=(const QlAudioDriver&) = delete;
 };
 
 extern "C" {
