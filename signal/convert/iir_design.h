@@ -1,6 +1,8 @@
 // Run-time design of digital IIR filters: Butterworth, Chebyshev and elliptic
-// low-pass and high-pass filters by the bilinear transformation of the
-// analogue prototype, with the passband edge pre-warped.
+// low-pass, high-pass, band-pass and band-stop filters by the bilinear
+// transformation of the analogue prototype (through the band transformations
+// for band types), with the edges pre-warped. Each design keeps its working
+// state to itself, so designs may run on several threads at once.
 //
 // The elliptic prototype is placed through the Jacobi elliptic functions of
 // the modulus that the ripple, the attenuation and the order call for.
@@ -24,14 +26,17 @@ struct IirDesignRequest {
   double second_edge = 0.0;  // band types only
 };
 
-// Designs the filter and writes order + 1 numerator and denominator
-// coefficients (z^0 first; the denominator's first is 1) as floats; NaN is
-// written as 0. Answers 0 when done and also, writing nothing, when the kind
-// or the type is out of range; answers 1, writing nothing, when another
-// parameter is refused: order below 1, a ripple not above 0 (Chebyshev,
-// elliptic), a rate not above 0, an edge outside (0, rate / 2), a stopband
-// edge on the wrong side, more coefficients than the working arrays (50) or
-// the given spans hold, and band types, which this design does not make.
+// Designs the filter and writes order + 1 (band types: 2 x order + 1)
+// numerator and denominator coefficients (z^0 first; the denominator's first
+// is 1) as floats; NaN is written as 0. The response at the reference (DC,
+// Nyquist, the band's centre) is 1 / scale: -ripple dB for an even-order
+// Chebyshev or elliptic design, else 0 dB. Answers 0 when done and also,
+// writing nothing, when the kind or the type is out of range; answers 1,
+// writing nothing, when another parameter is refused: order below 1, a ripple
+// not above 0 (Chebyshev, elliptic), a rate not above 0, an edge outside
+// (0, rate / 2), a stopband edge on the wrong side, more values than the
+// working arrays (50: 2n + 2 for elliptic, 4n + 2 for band types) or the
+// given spans hold.
 int DesignIir(std::span<float> numerator, std::span<float> denominator, const IirDesignRequest& request);
 
 // The process-wide code of the last numerical trouble (1 domain,

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 struct SRFilterDesignPars {
@@ -48,9 +47,6 @@ class SRFilterDesigner {
   virtual bool DesignAtRunTime(const SRFilterDesignPars& spec, SRFilterCoefficients& lists);
   // Called after the run-time design; does nothing here.
   virtual void AfterDesign(const SRFilterDesignPars& spec, SRFilterCoefficients& lists, double attenuation);
-
- private:
-  std::unique_ptr<int> unused_;
 };
 
 // Stored set 1 ... 11 as lists of 8 entries; false for another number.
