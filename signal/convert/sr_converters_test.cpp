@@ -2,6 +2,7 @@
 // converter and the free-input converter.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -176,6 +177,25 @@ TEST(SRSimpleSRConverterTest, DoubleRateWritesEveryStepWithGainTwo) {
   const std::vector<int> out = ToSamples16(ConvertCopy(converter, Samples16({10000, 0})));
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[0], SRRoundToSample(2.0 * 10000.0 * static_cast<double>(converter.Coefficients().b[1])));
+}
+
+// After sound, silence decays the state to exactly 0 and never through
+// subnormal numbers, which would make silence cost more than sound.
+TEST(SRSimpleSRConverterTest, SilenceDecaysTheStateToZeroWithoutSubnormals) {
+  for (const auto& [in, out] : {std::pair{16000.0, 8000.0}, std::pair{11025.0, 22050.0}}) {
+    SRSimpleSRConverter converter(SRSamplingRateConverterPars(in, out, 16));
+    ConvertCopy(converter, Samples16({30000, -30000, 30000, -30000}));
+    bool reached_zero = false;
+    for (int block = 0; block < 200 && !reached_zero; ++block) {
+      ConvertCopy(converter, Bytes(400, 0));
+      reached_zero = true;
+      for (double s : converter.State()) {
+        EXPECT_NE(std::fpclassify(s), FP_SUBNORMAL);
+        if (s != 0.0) reached_zero = false;
+      }
+    }
+    EXPECT_TRUE(reached_zero) << in << " -> " << out;
+  }
 }
 
 TEST(SRSimpleSRConverterTest, RoundingAndClipping) {

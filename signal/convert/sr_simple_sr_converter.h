@@ -35,6 +35,7 @@ class SRSimpleSRConverter : public SRSamplingRateConverter {
   const SRFilterCoefficients& Coefficients() const { return coefficients_; }
   int Order() const { return order_; }
   const SRFilterDesignPars& FilterSpec() const { return spec_; }
+  const std::vector<double>& State() const { return state_; }
 
  private:
   void BuildWorkingFilter();
