@@ -115,7 +115,7 @@ TEST(Folders, LogFolderIsLogFilesBelowTheTemporaryFolder) {
   EXPECT_TRUE(Os().GetTempFolder().IsEqual(tmp_name, true));
 }
 
-TEST(Folders, TempFileInTheGivenFolderOrTheSystemOne) {
+void MakeTempFiles() {
   Snx::testing::TestFolder folder;
   const SRT_BASE::CQlFileName where(folder / "ignored.name");
   const auto made = Os().MakeTempFileName(&where);
@@ -127,6 +127,14 @@ TEST(Folders, TempFileInTheGivenFolderOrTheSystemOne) {
   const auto system = Os().MakeTempFileName(&drive_only);
   EXPECT_EQ(Native(system).parent_path(), std::filesystem::path(Snx::GetTmpDir()).parent_path());
   std::filesystem::remove(Native(system));
+}
+
+TEST(Folders, TempFileInTheGivenFolderOrTheSystemOne) {
+  try {
+    MakeTempFiles();
+  } catch (const Snx::Error& error) {
+    FAIL() << error;
+  }
 }
 
 }  // namespace
