@@ -6,6 +6,11 @@ target_compile_options(ql_warnings INTERFACE
   -Wmisleading-indentation -Wduplicated-cond -Wlogical-op
   $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>
   -Wno-missing-field-initializers)
+# GCC 12's optimiser reports std::string concatenations inside libstdc++ as
+# overlapping copies (GCC bug 105329); the report is about the library, not us.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(ql_warnings INTERFACE -Wno-restrict)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(ql_warnings INTERFACE -Wno-unknown-warning-option)
 endif()
