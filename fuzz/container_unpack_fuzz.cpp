@@ -1,12 +1,16 @@
 // Arbitrary bytes as a compressed container: probed, then unpacked into a
 // folder of its own. No crash, no file outside that folder, and no partial
-// output left behind a failure.
+// output left behind a failure. An input starting with 'P' is the payload
+// itself: the rest is gzip-compressed first, so that mutations reach the
+// header fields instead of dying in the gzip framing.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+
+#include <zlib.h>
 
 #include "Tessel/brx_base/ql_file_name.h"
 #include "Tessel/brx_base/ql_gz_container.h"
@@ -58,7 +62,11 @@ size_t CountEntries(const fs::path& folder) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fs::path container = Scratch() / "in.zrd";
   const fs::path out = Scratch() / "out";
-  {
+  if (size > 0 && data[0] == 'P') {
+    gzFile gz = gzopen(container.string().c_str(), "wb");
+    if (size > 1) gzwrite(gz, data + 1, static_cast<unsigned>(size - 1));
+    gzclose(gz);
+  } else {
     std::ofstream file(container, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
