@@ -1,6 +1,7 @@
 #include "platform/profile/profile_files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,14 @@ bool WriteWhole(int fd, const std::string& text) {
   return true;
 }
 
+// The user's home: HOME, else the password database's entry.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  const passwd* entry = ::getpwuid(::getuid());
+  return (entry && entry->pw_dir) ? std::string(entry->pw_dir) : std::string();
+}
+
 }  // namespace
 
 std::string WindowsFolder() {
@@ -83,8 +92,7 @@ std::string WindowsFolder() {
   std::string folder = setting ? setting : "";
   if (folder.empty()) {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    folder = (config && *config) ? std::string(config) : std::string(home ? home : "") + "/.config";
+    folder = (config && *config) ? std::string(config) : HomeFolder() + "/.config";
     folder += "/quillon/windows";
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -1,6 +1,7 @@
 #include "platform/registry/registry_store.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +107,14 @@ std::string EnvOrEmpty(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
+// The user's home: HOME, else the password database's entry.
+std::string HomeFolder() {
+  std::string home = EnvOrEmpty("HOME");
+  if (!home.empty()) return home;
+  const passwd* entry = ::getpwuid(::getuid());
+  return (entry && entry->pw_dir) ? std::string(entry->pw_dir) : std::string();
+}
+
 }  // namespace
 
 RegistryStore& RegistryStore::Instance() {
@@ -117,7 +126,7 @@ std::string RegistryStore::Folder() {
   std::string folder = EnvOrEmpty("QL_REGISTRY_DIR");
   if (folder.empty()) {
     const std::string config = EnvOrEmpty("XDG_CONFIG_HOME");
-    folder = config.empty() ? EnvOrEmpty("HOME") + "/.config" : config;
+    folder = config.empty() ? HomeFolder() + "/.config" : config;
     folder += "/quillon/registry";
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -373,6 +374,59 @@ TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing) {
     }
   }
   RegCloseKey(key);
+}
+
+TEST_F(Registry, WithoutTheSettingTheStoreIsInTheUsersConfigurationFolder) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  ::unsetenv("QL_REGISTRY_DIR");
+  ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  RegCloseKey(Create(HKEY_CURRENT_USER, "Somewhere"));
+  EXPECT_EQ(platform::RegistryFolder(), (folder_ / "config" / "quillon" / "registry").string());
+  EXPECT_TRUE(fs::exists(folder_ / "config" / "quillon" / "registry" / "store.txt"));
+  if (old) {
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+TEST_F(Registry, WriterKilledMidWayLeavesAWholeStore) {
+  int progress[2];
+  ASSERT_EQ(::pipe(progress), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(progress[0]);
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Crash", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+      ::_exit(99);
+    for (DWORD i = 0;; ++i) {
+      const std::string name = "v" + std::to_string(i);
+      if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4)) ::_exit(1);
+      if (::write(progress[1], "x", 1) != 1) ::_exit(2);
+    }
+  }
+  ::close(progress[1]);
+  // Kill the writer after some values, while it is busy with the next one.
+  char byte = 0;
+  for (int done = 0; done < 20; ++done) ASSERT_EQ(::read(progress[0], &byte, 1), 1);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(progress[0]);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(Open(HKEY_CURRENT_USER, "Crash", key), ERROR_SUCCESS);
+  const auto names = ValueNames(key);
+  ASSERT_GE(names.size(), 20u) << "every acknowledged value is stored";
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], "v" + std::to_string(i));
+  RegCloseKey(key);
+  HKEY writable = Create(HKEY_CURRENT_USER, "Crash");
+  const BYTE one = 1;
+  EXPECT_EQ(RegSetValueExA(writable, "after", 0, REG_BINARY, &one, 1), ERROR_SUCCESS)
+      << "the lock died with the writer";
+  RegCloseKey(writable);
 }
 
 }  // namespace
