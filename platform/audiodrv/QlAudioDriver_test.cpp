@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -393,6 +394,117 @@ TEST_F(AudioDriver, InjectedFailuresAndFormats) {
   EXPECT_EQ(Status(fresh, MCI_WAVE_STATUS_SAMPLESPERSEC), 11025u);
   set.wFormatTag = 0x0120;
   EXPECT_EQ(Send(fresh, MCI_SET, MCI_WAVE_SET_FORMAT_ALL, &set), QLERR_UNSUPPORTED_WAVE_FORMAT);
+}
+
+TEST_F(AudioDriver, StatusItemsGlobalDataAndInformation) {
+  const UINT id = NewFile();
+  QL_SETEX_PARMS settings{};
+  settings.dwEosTime = 700;
+  settings.dwDownloadLenInterval = 250;
+  ASSERT_EQ(
+      Send(id, MCI_SETEX,
+           QL_SETEX_EOS_TIME | QL_SETEX_DOWNLOAD_INTERVAL | QL_SETEX_AUDIO_FEEDBACK | MCI_SET_ON, &settings),
+      0u);
+  sim.microphone = {{1000, 1000}};
+  Record(id, 400);
+  struct Case {
+    DWORD item;
+    DWORD_PTR value;
+  };
+  const Case cases[] = {{MCI_STATUS_LENGTH, 400},
+                        {MCI_STATUS_POSITION, 400},
+                        {MCI_STATUS_MODE, MCI_MODE_STOP},
+                        {MCI_WAVE_STATUS_FORMATTAG, WAVE_FORMAT_PCM},
+                        {MCI_WAVE_STATUS_CHANNELS, 1},
+                        {MCI_WAVE_STATUS_SAMPLESPERSEC, 16000},
+                        {MCI_WAVE_STATUS_AVGBYTESPERSEC, 32000},
+                        {MCI_WAVE_STATUS_BLOCKALIGN, 2},
+                        {MCI_WAVE_STATUS_BITSPERSAMPLE, 16},
+                        {QL_STATUS_AUDIO_FEEDBACK, 1},
+                        {QL_STATUS_EOS_TIME, 700},
+                        {QL_STATUS_FILE_READ_ONLY, 0},
+                        {QL_STATUS_DOWNLOAD_LENGTH, 400},
+                        {QL_STATUS_DOWNLOAD_INTERVAL, 250},
+                        {QL_STATUS_LAST_NOTIFY_ERROR, 0},
+                        {QL_STATUS_ENCRYPTED, 0}};
+  for (const Case& c : cases) EXPECT_EQ(Status(id, c.item), c.value) << std::hex << c.item;
+
+  QL_GLOBALDATA_PARMS global{0, 3, 20, 80};
+  ASSERT_EQ(Send(id, MCI_SET_GLOBALDATA, QL_GLOBALDATA_TONE | QL_GLOBALDATA_PLAYBACK_SPEED, &global), 0u);
+  MCI_STATUS_PARMS status{};
+  status.dwItem = QL_GLOBALSTATUS_PLAYBACK_SPEED;
+  ASSERT_EQ(Send(id, MCI_STATUS_GLOBALDATA, MCI_STATUS_ITEM, &status), 0u);
+  EXPECT_EQ(status.dwReturn, 20u);
+  status.dwItem = QL_GLOBALSTATUS_TONE;
+  ASSERT_EQ(Send(id, MCI_STATUS_GLOBALDATA, MCI_STATUS_ITEM, &status), 0u);
+  EXPECT_EQ(status.dwReturn, 3u);
+
+  char text[260];
+  MCI_INFO_PARMS info{0, text, sizeof text};
+  ASSERT_EQ(Send(id, MCI_INFO, MCI_INFO_PRODUCT, &info), 0u);
+  EXPECT_NE(std::string(text).find("audio driver"), std::string::npos);
+  char fileinfo[511] = "stale";
+  QL_FILEINFO_PARMS item{0, fileinfo, sizeof fileinfo, 1};
+  EXPECT_EQ(Send(id, MCI_GET_FILEINFO, QL_GET_FILEINFO_ITEM, &item), 0u);
+  EXPECT_STREQ(fileinfo, "");
+  QL_FILEEXT_PARMS ext{0, 5, 6};
+  EXPECT_EQ(Send(id, MCI_GET_FILEEXT, QL_GET_FILEEXT, &ext), 0u);
+  EXPECT_EQ(ext.dwValue1, 0u);
+  // Reset the speed for the tests that follow in this process.
+  global.dwPlaybackSpeed = 0;
+  Send(id, MCI_SET_GLOBALDATA, QL_GLOBALDATA_PLAYBACK_SPEED, &global);
+}
+
+TEST_F(AudioDriver, PlaybackPostsOutputLevelsAndAutoBackspaceStepsBack) {
+  const UINT id = NewFile();
+  sim.microphone = {{12000, 3000}};
+  Record(id, 3000);
+  QL_SETEX_PARMS settings{};
+  settings.dwAutoBackspace = 500;
+  ASSERT_EQ(Send(id, MCI_SETEX, QL_SETEX_AUTO_BACKSPACE | MCI_SET_ON, &settings), 0u);
+  g_notes.clear();
+  MCI_PLAY_PARMS play{reinterpret_cast<DWORD_PTR>(window_), 1000, 0};
+  ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM, &play), 0u);
+  Run(600);
+  EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_PLAY);
+  sim.PostRealtimeViolation();
+  Run(0);
+  MCI_GENERIC_PARMS stop{reinterpret_cast<DWORD_PTR>(window_)};
+  ASSERT_EQ(Send(id, MCI_STOP, 0, &stop), 0u);
+  Run(0);
+  EXPECT_EQ(Status(id, MCI_STATUS_POSITION), 1100u) << "1600 less the auto-backspace";
+  const auto levels = NotesOf(QL_MSG_OUTPUT_LEVEL);
+  ASSERT_FALSE(levels.empty());
+  EXPECT_NEAR(static_cast<double>(levels[0].wparam), 12000, 20);
+  EXPECT_EQ(NotesOf(QL_MSG_REALTIME_VIOLATION).size(), 1u);
+  EXPECT_EQ(NotesOf(MM_MCINOTIFY).back().wparam, MCI_NOTIFY_ABORTED);
+  sim.PostDownloadLength(1234);
+  Run(0);
+  ASSERT_EQ(NotesOf(QL_MSG_DOWNLOAD_LENGTH).size(), 1u);
+  EXPECT_EQ(NotesOf(QL_MSG_DOWNLOAD_LENGTH)[0].wparam, 1234u);
+}
+
+TEST_F(AudioDriver, CloseDiscardsUnsavedChangesAndThePasswordIsOnlyKeptInMemory) {
+  const UINT id = NewFile("keep.wav");
+  sim.microphone = {{1000, 5000}};
+  Record(id, 500);
+  MCI_SAVE_PARMS save{0, nullptr};
+  ASSERT_EQ(Send(id, MCI_SAVE, 0, &save), 0u);
+  Record(id, 500);
+  const std::string secret = "s3cret-pass";
+  QL_SETEX_PARMS settings{};
+  settings.lpstrPassword = secret.c_str();
+  ASSERT_EQ(Send(id, MCI_SETEX, QL_SETEX_PASSWORD, &settings), 0u);
+  ASSERT_EQ(Send(id, MCI_SAVE, 0, &save), 0u);
+  Record(id, 500);
+  ASSERT_EQ(Send(id, MCI_CLOSE, 0, nullptr), 0u);
+  opened_.clear();
+  const UINT again = Open(PathOf("keep.wav"), 0);
+  ASSERT_NE(again, 0u);
+  EXPECT_EQ(Status(again, MCI_STATUS_LENGTH), 1000u) << "the last, unsaved recording is gone";
+  std::ifstream in(PathOf("keep.wav"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.find(secret), std::string::npos);
 }
 
 }  // namespace
