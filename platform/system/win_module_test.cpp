@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/system/kernel_object.h"
+#include "platform/system/scratch_folder_test_util.h"
 #include "platform/system/win_error.h"
 #include "platform/system/win_time.h"
 
@@ -118,8 +119,8 @@ TEST_F(ModuleTest, BadNamesAndHandlesFailWithTheWindowsErrors) {
 }
 
 TEST_F(ModuleTest, AFileThatIsNoModuleIsABadFormat) {
-  const fs::path folder = fs::temp_directory_path() / ("ql_module_test_" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  platform::testing::ScratchFolder scratch;
+  const fs::path folder = scratch.path();
   {
     std::FILE* f = std::fopen((folder / "Broken.so").c_str(), "w");
     std::fputs("not elf", f);
@@ -133,12 +134,11 @@ TEST_F(ModuleTest, AFileThatIsNoModuleIsABadFormat) {
   EXPECT_EQ(LoadLibraryA("Broken.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
   fs::current_path(old);
-  fs::remove_all(folder);
 }
 
 TEST_F(ModuleTest, TheSearchListExtendsTheSearch) {
-  const fs::path folder = fs::temp_directory_path() / ("ql_module_path_" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  platform::testing::ScratchFolder scratch;
+  const fs::path folder = scratch.path();
   fs::copy_file(fs::path(QL_BINARY_DIR) / "bin" / "QlTestModule.so", folder / "QlOtherModule.so",
                 fs::copy_options::overwrite_existing);
   EXPECT_EQ(LoadLibraryA("QlOtherModule.dll"), nullptr);
@@ -147,7 +147,6 @@ TEST_F(ModuleTest, TheSearchListExtendsTheSearch) {
   unsetenv(platform::kModulePathVariable);
   ASSERT_NE(m, nullptr) << GetLastError();
   EXPECT_NE(GetProcAddress(m, "QlTestAdd"), nullptr);
-  fs::remove_all(folder);
 }
 
 TEST_F(ModuleTest, TheExecutableAndAddressesHaveModules) {

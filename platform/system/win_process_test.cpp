@@ -47,13 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ProcessTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("ql_process_" + std::to_string(::getpid()) + "_" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // Runs the child to its end; its exit code.
   DWORD Run(const std::string& arguments, const char* current_folder = nullptr) {
     PROCESS_INFORMATION info{};
@@ -73,7 +66,8 @@ class ProcessTest : public testing::Test {
     return lines;
   }
 
-  fs::path folder_;
+  platform::testing::ScratchFolder scratch_;
+  const fs::path folder_{scratch_.path()};
 };
 
 TEST_F(ProcessTest, QuotesAndSemicolonsReachTheChildWithoutAShell) {

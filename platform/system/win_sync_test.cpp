@@ -113,7 +113,7 @@ class SemaphoreTest : public testing::Test {
   std::string Name(const char* what) {
     return std::string("ql-test-") + what + "-" + std::to_string(::getpid());
   }
-  ObjectFolderScope folder_{"sem"};
+  ObjectFolderScope folder_;
 };
 
 TEST_F(SemaphoreTest, CountsAndMaximum) {

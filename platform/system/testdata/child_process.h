@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/system/named_semaphore.h"
+#include "platform/system/scratch_folder_test_util.h"
 #include "platform/system/win_process.h"
 
 namespace platform::testing {
@@ -31,29 +32,17 @@ inline bool StartChild(const std::string& arguments, PROCESS_INFORMATION* info,
 // the scope lasts; children inherit it through the environment.
 class ObjectFolderScope {
  public:
-  explicit ObjectFolderScope(const std::string& tag)
-      : folder_(std::filesystem::temp_directory_path() /
-                ("ql_objects_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(Next()))) {
-    std::filesystem::create_directories(folder_);
-    ::chmod(folder_.c_str(), 0700);
-    setenv(kObjectFolderVariable, folder_.c_str(), 1);
+  ObjectFolderScope() {
+    ::chmod(scratch_.path().c_str(), 0700);
+    setenv(kObjectFolderVariable, scratch_.path().c_str(), 1);
   }
-  ~ObjectFolderScope() {
-    unsetenv(kObjectFolderVariable);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  ~ObjectFolderScope() { unsetenv(kObjectFolderVariable); }
   ObjectFolderScope(const ObjectFolderScope&) = delete;
   ObjectFolderScope& operator=(const ObjectFolderScope&) = delete;
-  const std::filesystem::path& folder() const { return folder_; }
+  std::filesystem::path folder() const { return scratch_.path(); }
 
  private:
-  static int Next() {
-    static int counter = 0;
-    return ++counter;
-  }
-
-  std::filesystem::path folder_;
+  ScratchFolder scratch_;
 };
 
 }  // namespace platform::testing
