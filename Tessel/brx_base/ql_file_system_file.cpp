@@ -1,5 +1,6 @@
 #include "Tessel/brx_base/ql_file_system_file.h"
 
+#include "Tessel/brx_base/ql_os.h"
 #include "Tessel/brx_base/qlkrnl/ql_out_file_stream.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_error.h"
@@ -137,6 +138,10 @@ bool CQlFileSystemFile::GetLastAccessTime(CQlDate& date) const {
 }
 bool CQlFileSystemFile::GetLastWriteTime(CQlDate& date) const {
   return GetTime(Time::kWrite, date);
+}
+
+bool CQlFileSystemFile::GetVersion(uint16_t& a, uint16_t& b, uint16_t& c, uint16_t& d) const {
+  return CQlOS::GetFileVersion(Path(), a, b, c, d);
 }
 
 long long CQlFileSystemFile::GetSize() const {

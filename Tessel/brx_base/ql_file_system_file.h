@@ -46,6 +46,8 @@ class CQlFileSystemFile : public CQlFileSystemNode {
   bool GetCreationTime(CQlDate& date) const;
   bool GetLastAccessTime(CQlDate& date) const;
   bool GetLastWriteTime(CQlDate& date) const;
+  // The product version of the file's version resource; false without one.
+  bool GetVersion(uint16_t& a, uint16_t& b, uint16_t& c, uint16_t& d) const;
   // The length in bytes; 0 when the file cannot be opened for reading.
   long long GetSize() const;
   // Creates a missing file; extends with zero bytes or cuts.

@@ -126,6 +126,13 @@ TEST_F(FileSystemTest, FileTimesAreRecent) {
   EXPECT_FALSE(File("none").GetLastWriteTime(date));
 }
 
+TEST_F(FileSystemTest, AFileWithoutVersionResourceHasNoVersion) {
+  folder_.Write("plain.dll", "not a module");
+  uint16_t a = 0, b = 0, c = 0, d = 0;
+  EXPECT_FALSE(File("plain.dll").GetVersion(a, b, c, d));
+  EXPECT_FALSE(File("none.dll").GetVersion(a, b, c, d));
+}
+
 TEST_F(FileSystemTest, DirectoryCreateMakesEveryAncestor) {
   CQlFileSystemDirectory d = Dir("a\\b\\c");
   EXPECT_TRUE(d.Create());

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Tessel/brx_base/ql_os.h"
+#include "Tessel/brx_base/ql_scalar_value_list.h"
 #include "platform/system/win_text.h"
 
 namespace {
@@ -776,6 +778,64 @@ CQlString CQlString::ToUpper(const CQlString& s) {
   CQlString r(s);
   r.MakeUpper();
   return r;
+}
+
+// ---- language forms ----
+
+int CQlString::Collate(const char* a, const char* b, uint32_t locale, const int& caseSensitive) {
+  int r = CompareStringA(locale, caseSensitive == 0 ? NORM_IGNORECASE : 0, TextOf(a), -1, TextOf(b), -1);
+  if (r == CSTR_LESS_THAN) return -1;
+  if (r == CSTR_GREATER_THAN) return 1;
+  return 0;
+}
+
+int CQlString::Collate(const char* a, const char* b, Snx::ProductLanguageId language,
+                       const int& caseSensitive) {
+  return Collate(a, b, CQlOS::GetLanguageID(language), caseSensitive);
+}
+
+int CQlString::Collate(const CQlString& other, Snx::ProductLanguageId language,
+                       const int& caseSensitive) const {
+  return Collate(GetBuffer(), other.GetBuffer(), language, caseSensitive);
+}
+
+bool CQlString::MapCase(Snx::ProductLanguageId language, int32_t from, int32_t to, DWORD flags) {
+  if (length_ == 0) return true;
+  if (to == -1) to = length_ - 1;
+  if (from < 0 || from > to || to >= length_) return false;
+  const int n = to - from + 1;
+  std::string mapped(static_cast<size_t>(n), '\0');
+  if (LCMapStringA(CQlOS::GetLanguageID(language), flags, buffer_ + from, n, mapped.data(), n) != n)
+    return false;
+  std::memcpy(buffer_ + from, mapped.data(), static_cast<size_t>(n));
+  return true;
+}
+
+bool CQlString::MakeLower(Snx::ProductLanguageId language, int32_t from, int32_t to) {
+  return MapCase(language, from, to, LCMAP_LOWERCASE);
+}
+
+bool CQlString::MakeUpper(Snx::ProductLanguageId language, int32_t from, int32_t to) {
+  return MapCase(language, from, to, LCMAP_UPPERCASE);
+}
+
+bool CQlString::ClassifyCharacters(Snx::ProductLanguageId language,
+                                   CQlChunkScalarValueList<uint32_t>& letters,
+                                   CQlChunkScalarValueList<uint32_t>& digits,
+                                   CQlChunkScalarValueList<uint32_t>& punctuation) const {
+  letters.RemoveAll();
+  digits.RemoveAll();
+  punctuation.RemoveAll();
+  if (length_ == 0) return true;
+  std::vector<WORD> types(static_cast<size_t>(length_));
+  if (GetStringTypeA(CQlOS::GetLanguageID(language), CT_CTYPE1, buffer_, length_, types.data()) == 0)
+    return false;
+  for (uint32_t i = 0; i < static_cast<uint32_t>(length_); ++i) {
+    if ((types[i] & C1_ALPHA) != 0) letters.Append(&i, 1);
+    if ((types[i] & C1_DIGIT) != 0) digits.Append(&i, 1);
+    if ((types[i] & C1_PUNCT) != 0) punctuation.Append(&i, 1);
+  }
+  return true;
 }
 
 // ---- numbers ----

@@ -11,6 +11,11 @@
 #include <string>
 
 #include "Tessel/brx_base/ql_object.h"
+#include "platform/system/win_types.h"
+#include "signal/runtime/snxcodes.h"
+
+template <typename T>
+class CQlChunkScalarValueList;
 
 class CQlString : public CQlObject {
  public:
@@ -156,6 +161,21 @@ class CQlString : public CQlObject {
   static CQlString ToLower(const CQlString& s);
   static CQlString ToUpper(const CQlString& s);
 
+  // The language forms: the locale of a product language code. Collation
+  // answers -1, 0 or 1, and 0 when the system cannot compare.
+  int Collate(const CQlString& other, Snx::ProductLanguageId language, const int& caseSensitive) const;
+  static int Collate(const char* a, const char* b, Snx::ProductLanguageId language, const int& caseSensitive);
+  static int Collate(const char* a, const char* b, uint32_t locale, const int& caseSensitive);
+  // Maps from..to (to -1: the last character) in place; true for an empty
+  // string, false when the range is not inside the string or the system fails.
+  bool MakeLower(Snx::ProductLanguageId language, int32_t from, int32_t to);
+  bool MakeUpper(Snx::ProductLanguageId language, int32_t from, int32_t to);
+  // Empties the lists, then adds the position of every letter, digit and
+  // punctuation character (a character may land in several lists).
+  bool ClassifyCharacters(Snx::ProductLanguageId language, CQlChunkScalarValueList<uint32_t>& letters,
+                          CQlChunkScalarValueList<uint32_t>& digits,
+                          CQlChunkScalarValueList<uint32_t>& punctuation) const;
+
   int32_t& ToInt(int32_t& out) const;
   int32_t& ToLong(int32_t& out) const;
   float& ToFloat(float& out) const;
@@ -172,6 +192,7 @@ class CQlString : public CQlObject {
   void Grow(int64_t newLength, bool keep);
   void SetLengthTerminated(int32_t n);
   void AppendChars(const char* s, int64_t n);
+  bool MapCase(Snx::ProductLanguageId language, int32_t from, int32_t to, DWORD flags);
 
   int32_t length_ = 0;
   char* buffer_ = nullptr;

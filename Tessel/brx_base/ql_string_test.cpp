@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Tessel/brx_base/ql_scalar_value_list.h"
+
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -393,6 +395,46 @@ TEST_F(StringTest, CaseMapping) {
   none.MakeUpper(0, 3);
   EXPECT_FALSE(none.HasStorage());
   EXPECT_EQ(Text(CQlString::ToLower(CQlString("AB"))), "ab");
+}
+
+TEST_F(StringTest, LanguageForms) {
+  const Snx::ProductLanguageId german = Snx::PROD_ID_LNG_GER;
+  CQlString a("apple");
+  EXPECT_EQ(a.Collate(CQlString("Banana"), german, 1), -1);
+  EXPECT_EQ(a.Collate(CQlString("APPLE"), german, 0), 0);
+  EXPECT_NE(a.Collate(CQlString("APPLE"), german, 1), 0);
+  EXPECT_EQ(CQlString::Collate("b", "a", german, 1), 1);
+
+  CQlString s(
+      "stra\xdf"
+      "e \xc4pfel");
+  EXPECT_TRUE(s.MakeUpper(german, 0, -1));
+  EXPECT_EQ(Text(s),
+            "STRA\xdf"
+            "E \xc4PFEL");
+  EXPECT_TRUE(s.MakeLower(german, 7, 8));
+  EXPECT_EQ(Text(s),
+            "STRA\xdf"
+            "E \xe4pFEL");
+  EXPECT_FALSE(s.MakeLower(german, 3, 99));
+  EXPECT_FALSE(s.MakeLower(german, -1, 2));
+  EXPECT_FALSE(s.MakeLower(german, 4, 2));
+  CQlString empty;
+  EXPECT_TRUE(empty.MakeUpper(german, 5, 9));
+
+  CQlChunkScalarValueList<uint32_t> letters(0, 4);
+  CQlChunkScalarValueList<uint32_t> digits(0, 4);
+  CQlChunkScalarValueList<uint32_t> punctuation(0, 4);
+  uint32_t stale = 99;
+  letters.Append(&stale, 1);
+  EXPECT_TRUE(CQlString("a1,\xe4 ").ClassifyCharacters(german, letters, digits, punctuation));
+  ASSERT_EQ(letters.GetCount(), 2u);
+  EXPECT_EQ(letters.GetAt(0), 0u);
+  EXPECT_EQ(letters.GetAt(1), 3u);
+  ASSERT_EQ(digits.GetCount(), 1u);
+  EXPECT_EQ(digits.GetAt(0), 1u);
+  ASSERT_EQ(punctuation.GetCount(), 1u);
+  EXPECT_EQ(punctuation.GetAt(0), 2u);
 }
 
 TEST_F(StringTest, Numbers) {
