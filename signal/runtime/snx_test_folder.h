@@ -15,7 +15,8 @@ class TestFolder {
     // Taken once: tests may point the temporary folder elsewhere later.
     static const std::filesystem::path base = [] {
       const char* root = std::getenv("QL_TEST_ROOT");
-      return root != nullptr && *root != '\0' ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
+      return root != nullptr && *root != '\0' ? std::filesystem::path(root)
+                                              : std::filesystem::temp_directory_path();
     }();
     std::filesystem::create_directories(base);
     static std::atomic<unsigned> counter{0};

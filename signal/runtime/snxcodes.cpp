@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "signal/runtime/snxerror.h"
+
 namespace Snx {
 namespace {
 
@@ -12,6 +14,18 @@ struct Named {
   std::int32_t value;
   std::string_view name;
 };
+
+constexpr std::array<Named, 4> kAccessModes{{
+    {EXISTING, "EXISTING"},
+    {WRITE, "WRITE"},
+    {READ, "READ"},
+    {READWRITE, "READWRITE"},
+}};
+
+constexpr std::array<Named, 3> kCompareResults{{{LESS, "LESS"}, {EQUAL, "EQUAL"}, {GREATER, "GREATER"}}};
+
+constexpr std::array<Named, 3> kFileTypes{
+    {{REGULAR, "REGULAR"}, {DIRECTORY, "DIRECTORY"}, {SYMLINK, "SYMLINK"}}};
 
 constexpr std::array<Named, 7> kCpuTypes{{
     {CPU_NULL, "CPU_NULL"},
@@ -88,7 +102,44 @@ std::optional<std::int32_t> ValueOf(std::span<const Named> table, std::string_vi
   return std::nullopt;
 }
 
+std::string NameOrThrow(std::span<const Named> table, std::int32_t value, const char* function) {
+  const auto name = NameOf(table, value);
+  if (!name) throw Error(__FILE__, __LINE__, function, FAIL) << value;
+  return std::string(*name);
+}
+
+std::int32_t ValueOrThrow(std::span<const Named> table, const std::string& name, const char* function) {
+  const auto value = ValueOf(table, name);
+  if (!value) throw Error(__FILE__, __LINE__, function, FAIL) << name;
+  return *value;
+}
+
 }  // namespace
+
+std::string ToStr(AccessMode value) {
+  return NameOrThrow(kAccessModes, value, "ToStr<enum AccessMode>");
+}
+std::string ToStr(CompareResult value) {
+  return NameOrThrow(kCompareResults, value, "ToStr<enum CompareResult>");
+}
+std::string ToStr(FileType value) {
+  return NameOrThrow(kFileTypes, value, "ToStr<enum FileType>");
+}
+
+template <>
+AccessMode ToVal<AccessMode>(const std::string& name) {
+  return static_cast<AccessMode>(ValueOrThrow(kAccessModes, name, "ToVal<enum AccessMode>"));
+}
+
+template <>
+CompareResult ToVal<CompareResult>(const std::string& name) {
+  return static_cast<CompareResult>(ValueOrThrow(kCompareResults, name, "ToVal<enum CompareResult>"));
+}
+
+template <>
+FileType ToVal<FileType>(const std::string& name) {
+  return static_cast<FileType>(ValueOrThrow(kFileTypes, name, "ToVal<enum FileType>"));
+}
 
 const char* GetProductLanguageName(std::int32_t code) {
   // The table's names are literals, so their data are terminated.

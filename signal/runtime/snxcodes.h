@@ -113,6 +113,13 @@ const char* GetProductLanguageName(std::int32_t code);
 // True when `code` is one of the product language codes.
 bool IsProductLanguageId(std::int32_t code);
 
+// The names of access modes, comparison results and file types; an
+// unlisted value or name throws Snx::Error FAIL ("ToStr<enum AccessMode>",
+// "ToVal<enum AccessMode>", ...) with the value or the name as message.
+std::string ToStr(AccessMode value);
+std::string ToStr(CompareResult value);
+std::string ToStr(FileType value);
+
 // The processor type's name; "CPU_NULL" for an unlisted value. ToVal gives
 // CPU_OTHER for an unlisted name.
 std::string ToStr(CpuType value);
@@ -124,6 +131,12 @@ std::string ToStr(OsVersion value);
 template <typename E>
 E ToVal(const std::string& name);
 
+template <>
+AccessMode ToVal<AccessMode>(const std::string& name);
+template <>
+CompareResult ToVal<CompareResult>(const std::string& name);
+template <>
+FileType ToVal<FileType>(const std::string& name);
 template <>
 CpuType ToVal<CpuType>(const std::string& name);
 template <>

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "signal/runtime/snxerror.h"
 #include "signal/runtime/snxsysinfo.h"
 
 namespace {
@@ -40,6 +41,49 @@ TEST(ProductLanguageName, SpotChecks) {
                         {10, "unknown product id"}, {74, "unknown product id"}};
   for (const auto& c : cases) EXPECT_STREQ(Snx::GetProductLanguageName(c.code), c.name) << c.code;
   EXPECT_EQ(Snx::PROD_ID_LNG_GER, 22);
+}
+
+template <typename F>
+Snx::Error CaughtError(F&& f) {
+  try {
+    f();
+  } catch (const Snx::Error& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no Snx::Error thrown";
+  return Snx::Error("", 0, "", 0);
+}
+
+TEST(StrictNames, BothWaysAndUnlistedThrow) {
+  EXPECT_EQ(Snx::ToStr(Snx::READWRITE), "READWRITE");
+  EXPECT_EQ(Snx::ToStr(Snx::EXISTING), "EXISTING");
+  EXPECT_EQ(Snx::ToVal<Snx::AccessMode>("READ"), 4);
+  EXPECT_EQ(Snx::ToVal<Snx::AccessMode>("WRITE"), 2);
+  EXPECT_EQ(Snx::ToStr(Snx::LESS), "LESS");
+  EXPECT_EQ(Snx::ToVal<Snx::CompareResult>("GREATER"), 1);
+  EXPECT_EQ(Snx::ToVal<Snx::CompareResult>("LESS"), -1);
+  EXPECT_EQ(Snx::ToStr(Snx::SYMLINK), "SYMLINK");
+  EXPECT_EQ(Snx::ToVal<Snx::FileType>("DIRECTORY"), 1);
+
+  auto error = CaughtError([] { Snx::ToStr(static_cast<Snx::AccessMode>(1)); });
+  EXPECT_EQ(error.Code(), Snx::FAIL);
+  EXPECT_EQ(error.Function(), "ToStr<enum AccessMode>");
+  EXPECT_EQ(error.Message(), "1");
+  error = CaughtError([] { Snx::ToVal<Snx::AccessMode>("read"); });
+  EXPECT_EQ(error.Function(), "ToVal<enum AccessMode>");
+  EXPECT_EQ(error.Message(), "read");
+  EXPECT_EQ(CaughtError([] { Snx::ToStr(static_cast<Snx::CompareResult>(2)); }).Function(),
+            "ToStr<enum CompareResult>");
+  EXPECT_EQ(CaughtError([] { Snx::ToVal<Snx::CompareResult>("equal"); }).Function(),
+            "ToVal<enum CompareResult>");
+  EXPECT_EQ(CaughtError([] { Snx::ToStr(static_cast<Snx::FileType>(-1)); }).Message(), "-1");
+  EXPECT_EQ(CaughtError([] { Snx::ToVal<Snx::FileType>(""); }).Function(), "ToVal<enum FileType>");
+}
+
+TEST(StrictNames, EnumerationValuesAppendAsNumbers) {
+  Snx::Error error("f.cpp", 1, "F", Snx::FAIL);
+  error << Snx::READWRITE << '|' << Snx::CPU_MMX << '|' << Snx::LESS;
+  EXPECT_EQ(error.Message(), "6|3|-1");
 }
 
 TEST(CpuTypeNames, BothWays) {

@@ -1,4 +1,5 @@
 // Processor detection: the feature word and its classification.
+#include "platform/system/win_system.h"
 #include "signal/runtime/snxsysinfo.h"
 
 namespace Snx {
@@ -31,16 +32,7 @@ CpuType ClassifyCpuType(std::uint32_t feature_bits) {
 }
 
 std::uint32_t GetCpuFeatureBits() {
-#if defined(__x86_64__) || defined(__i386__)
-  std::uint32_t eax = 1;
-  std::uint32_t ebx = 0;
-  std::uint32_t ecx = 0;
-  std::uint32_t edx = 0;
-  __asm__ volatile("cpuid" : "+a"(eax), "=b"(ebx), "+c"(ecx), "=d"(edx));
-  return edx;
-#else
-  return 0;
-#endif
+  return platform::CpuFeatureBits();
 }
 
 CpuType DetectCpuType() {

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "platform/profile/win_profile.h"
+#include "platform/system/kernel_object.h"
+#include "platform/system/win_error.h"
+#include "platform/system/win_system.h"
 #include "signal/runtime/snxerror.h"
 #include "signal/runtime/snxprofile_list.h"
 
@@ -50,16 +53,28 @@ void detail::ReadProfileList(std::vector<std::string>& list, const char* functio
 }
 
 std::string GetEnvVariable(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) throw Error(__FILE__, __LINE__, "GetEnvVariable", NOT_FOUND) << name;
-  if (*value == '\0') throw Error(__FILE__, __LINE__, "GetEnvVariable", FAIL) << name;
-  return value;
+  std::string value(kValueBuffer, '\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD n = ::GetEnvironmentVariableA(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (n == 0) {
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+        throw Error(__FILE__, __LINE__, "GetEnvVariable", NOT_FOUND) << name;
+      }
+      break;
+    }
+    if (n < value.size()) {
+      value.resize(n);
+      return value;
+    }
+    // Longer than the buffer: read it whole rather than cut it.
+    value.assign(n, '\0');
+  }
+  throw Error(__FILE__, __LINE__, "GetEnvVariable", FAIL) << name;
 }
 
 void SetEnvVariable(const std::string& value, const std::string& name) {
-  // The C library's environment is what every other reader of the process
-  // (the system layer's drive map and zone among them) sees.
-  if (name.empty() || name.find('=') != std::string::npos || ::setenv(name.c_str(), value.c_str(), 1) != 0) {
+  if (!::SetEnvironmentVariableA(name.c_str(), value.c_str())) {
     throw Error(__FILE__, __LINE__, "SetEnvVariable", FAIL) << value << '|' << name;
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/win_types.h"
 #include "signal/runtime/snxcodes.h"
 
 namespace Snx {
@@ -29,8 +30,38 @@ bool HasMmx(std::uint32_t feature_bits);
 bool HasSse(std::uint32_t feature_bits);
 bool HasSse2(std::uint32_t feature_bits);
 
-// The variable's value; throws NOT_FOUND "GetEnvVariable" when it is not
-// set, FAIL when it is set but empty (the system reads it as nothing).
+// The running system: WIN_32S to WINDOWS_SERVER_2008_R2 for the Windows
+// versions up to 6.1, UNKNOWN for any other (every later version among
+// them). Throws FAIL "GetPlatform" when the version cannot be read.
+OsVersion GetPlatform();
+// The number of processors (at least 1).
+std::int32_t GetProcessorCount();
+// The computer name; throws FAIL "GetMachineName".
+std::string GetMachineName();
+// Bytes free for this user on the disk of the path; throws FAIL
+// "GetAvailableDiskSpace" with the path.
+unsigned long long GetAvailableDiskSpace(const std::string& path);
+// While a debugger is attached, adds the folder to the end of "PATH" (or
+// makes it "PATH" when there is none); otherwise does nothing.
+void ExtendPathUnderDebugger(const std::string& folder);
+// Streams are not limited to a number here; answers true.
+bool RaiseOpenFileLimit();
+// There is no console title here: empty, and setting it answers false.
+std::string GetConsoleTitle();
+bool SetConsoleTitle(const std::string& title);
+// The full path of the loaded module of that name; empty when none is.
+std::string GetModulePath(const std::string& module);
+// A new UUID in its text form; throws FAIL "CreateUuid".
+std::string CreateUuid();
+// Throw FAIL "SharedLibOpen" / "SharedLibGetSymbol" (with the name) and
+// "SharedLibClose".
+HMODULE SharedLibOpen(const std::string& name);
+FARPROC SharedLibGetSymbol(HMODULE library, const std::string& name);
+void SharedLibClose(HMODULE library);
+
+// The variable's value, however long; throws NOT_FOUND "GetEnvVariable"
+// when it is not set, FAIL when it is set but empty (the system reads it as
+// nothing).
 std::string GetEnvVariable(const std::string& name);
 // Sets the variable for the process (the value comes first); throws FAIL
 // "SetEnvVariable" when that fails.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/system/win_system.h"
 #include "signal/runtime/snx_test_folder.h"
 #include "signal/runtime/snxerror.h"
 #include "signal/runtime/snxprofile_list.h"
@@ -143,6 +144,76 @@ TEST(Environment, SetGetAndMissing) {
   Snx::SetEnvVariable(long_value, "SNX_TEST_ENV_LONG");
   EXPECT_EQ(Snx::GetEnvVariable("SNX_TEST_ENV_LONG"), long_value) << "long values are not cut";
   EXPECT_EQ(CaughtError([] { Snx::SetEnvVariable("x", "A=B"); }).Message(), "x|A=B");
+  Snx::SetEnvVariable("", "SNX_TEST_ENV_EMPTY");
+  EXPECT_EQ(CaughtError([] { Snx::GetEnvVariable("SNX_TEST_ENV_EMPTY"); }).Code(), Snx::FAIL);
+}
+
+// Restores the reported system version after each test.
+class Platform : public testing::Test {
+ protected:
+  void TearDown() override { platform::SetReportedVersion(nullptr); }
+};
+
+TEST_F(Platform, VersionCodes) {
+  struct Case {
+    DWORD platform_id, major, minor;
+    BYTE product;
+    Snx::OsVersion expected;
+  };
+  const Case cases[] = {
+      {VER_PLATFORM_WIN32s, 3, 10, 0, Snx::WIN_32S},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 0, 0, Snx::WIN_95},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 10, 0, Snx::WIN_98},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 90, 0, Snx::WIN_ME},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 20, 0, Snx::UNKNOWN},
+      {VER_PLATFORM_WIN32_NT, 4, 0, VER_NT_WORKSTATION, Snx::WIN_NT},
+      {VER_PLATFORM_WIN32_NT, 5, 0, VER_NT_WORKSTATION, Snx::WIN_2000},
+      {VER_PLATFORM_WIN32_NT, 5, 1, VER_NT_WORKSTATION, Snx::WIN_XP},
+      {VER_PLATFORM_WIN32_NT, 5, 2, VER_NT_SERVER, Snx::WIN_XP},
+      {VER_PLATFORM_WIN32_NT, 6, 0, VER_NT_WORKSTATION, Snx::WINDOWS_VISTA},
+      {VER_PLATFORM_WIN32_NT, 6, 0, VER_NT_SERVER, Snx::WINDOWS_SERVER_2008},
+      {VER_PLATFORM_WIN32_NT, 6, 1, VER_NT_WORKSTATION, Snx::WINDOWS_7},
+      {VER_PLATFORM_WIN32_NT, 6, 1, VER_NT_SERVER, Snx::WINDOWS_SERVER_2008_R2},
+      {VER_PLATFORM_WIN32_NT, 6, 2, VER_NT_WORKSTATION, Snx::UNKNOWN},
+      {VER_PLATFORM_WIN32_NT, 10, 0, VER_NT_WORKSTATION, Snx::UNKNOWN},
+  };
+  for (const auto& c : cases) {
+    OSVERSIONINFOEXA version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    version.dwPlatformId = c.platform_id;
+    version.dwMajorVersion = c.major;
+    version.dwMinorVersion = c.minor;
+    version.wProductType = c.product;
+    platform::SetReportedVersion(&version);
+    EXPECT_EQ(Snx::GetPlatform(), c.expected) << c.major << "." << c.minor;
+  }
+  platform::SetReportedVersion(nullptr);
+  EXPECT_EQ(Snx::GetPlatform(), Snx::UNKNOWN) << "Windows 10 is above 6.1";
+}
+
+TEST(Machine, NameProcessorsDiskUuid) {
+  EXPECT_FALSE(Snx::GetMachineName().empty());
+  EXPECT_GE(Snx::GetProcessorCount(), 1);
+  Snx::testing::TestFolder folder;
+  EXPECT_GT(Snx::GetAvailableDiskSpace(folder.path()), 0u);
+  const auto error = CaughtError([&] { Snx::GetAvailableDiskSpace(folder / "missing"); });
+  EXPECT_EQ(error.Function(), "GetAvailableDiskSpace");
+  EXPECT_EQ(error.Message(), folder / "missing");
+  const std::string a = Snx::CreateUuid();
+  const std::string b = Snx::CreateUuid();
+  EXPECT_EQ(a.size(), 36u);
+  EXPECT_EQ(a[8], '-');
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(Snx::RaiseOpenFileLimit());
+  EXPECT_EQ(Snx::GetConsoleTitle(), "");
+}
+
+TEST(Machine, SharedLibrariesAndModules) {
+  const auto error = CaughtError([] { Snx::SharedLibOpen("no_such_library_anywhere.dll"); });
+  EXPECT_EQ(error.Function(), "SharedLibOpen");
+  EXPECT_EQ(error.Message(), "no_such_library_anywhere.dll");
+  EXPECT_EQ(Snx::GetModulePath("no_such_library_anywhere.dll"), "");
+  EXPECT_EQ(CaughtError([] { Snx::SharedLibClose(nullptr); }).Function(), "SharedLibClose");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/system/win_module.h"
 #include "platform/system/win_path.h"
 #include "platform/system/win_process.h"
+#include "platform/system/win_system.h"
 #include "signal/runtime/snx_test_folder.h"
 #include "signal/runtime/snxerror.h"
 #include "signal/runtime/snxsync.h"
@@ -60,7 +61,7 @@ class LogFile : public testing::Test {
     if (had_tmpdir_) {
       Snx::SetEnvVariable(saved_tmpdir_, "TMPDIR");
     } else {
-      ::unsetenv("TMPDIR");
+      SetEnvironmentVariableA("TMPDIR", nullptr);
     }
   }
 
