@@ -84,6 +84,25 @@ void Write(std::ostream& out, E value) {
 void ReadByteVector(bool blockwise, std::istream& in, std::vector<std::uint8_t>& value);
 void WriteByteVector(bool blockwise, std::ostream& out, const std::vector<std::uint8_t>& value);
 
+// The audio-format record (the signal library's SRAudioFormat, or any
+// record with its four fields): kind (4 bytes), rate (8-byte double), bits
+// (2), channels (2), 16 bytes in all.
+template <typename Format>
+void ReadAudioFormat(std::istream& in, Format& format) {
+  Snx::Read(in, format.kind);
+  Snx::Read(in, format.rate);
+  Snx::Read(in, format.bits);
+  Snx::Read(in, format.channels);
+}
+
+template <typename Format>
+void WriteAudioFormat(std::ostream& out, const Format& format) {
+  Snx::Write(out, format.kind);
+  Snx::Write(out, format.rate);
+  Snx::Write(out, format.bits);
+  Snx::Write(out, format.channels);
+}
+
 namespace Snx {
 
 // Replaces `text` with everything left in the stream; throws FAIL "ReadText"

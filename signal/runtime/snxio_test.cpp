@@ -172,6 +172,31 @@ TEST(BinaryStream, FailedOutputStreamIsAnError) {
   EXPECT_EQ(CaughtError([&] { Snx::Write(out, 1); }).Function(), "CheckOStream");
 }
 
+// The four fields of the signal library's audio-format record.
+struct AudioFormat {
+  std::uint32_t kind = 0;
+  double rate = 0.0;
+  std::uint16_t bits = 0;
+  std::uint16_t channels = 1;
+};
+
+TEST(BinaryStream, AudioFormatIsSixteenBytes) {
+  std::ostringstream out;
+  WriteAudioFormat(out, AudioFormat{1, 16000.0, 16, 1});
+  double rate = 16000.0;
+  std::string rate_bytes(reinterpret_cast<const char*>(&rate), 8);
+  EXPECT_EQ(out.str(), Bytes({1, 0, 0, 0}) + rate_bytes + Bytes({0x10, 0, 1, 0}));
+  std::istringstream in(out.str());
+  AudioFormat back;
+  ReadAudioFormat(in, back);
+  EXPECT_EQ(back.kind, 1u);
+  EXPECT_EQ(back.rate, 16000.0);
+  EXPECT_EQ(back.bits, 16u);
+  EXPECT_EQ(back.channels, 1u);
+  std::istringstream short_in(out.str().substr(0, 15));
+  EXPECT_THROW(ReadAudioFormat(short_in, back), Snx::Error);
+}
+
 TEST(ReadText, TakesEverythingLeft) {
   const std::string big(3000, 'q');
   std::istringstream in(big);
