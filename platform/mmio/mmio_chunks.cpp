@@ -95,11 +95,41 @@ MMRESULT DescendChunk(MmioFile& file, MMCKINFO& chunk, const MMCKINFO* parent, U
   }
 }
 
+// The size a dirty chunk gets on ascent: the data up to the file position.
+// A chunk created through this handle takes it as it is. An existing chunk
+// grows freely but shrinks only where nothing else is lost: a chunk whose old
+// data end the file is cut there (its old tail would otherwise be read as a
+// chunk header), and a chunk with nothing of the file after the position
+// takes the new size. Otherwise it keeps its size, so that the chunks behind
+// the position stay inside their RIFF or LIST.
+struct DirtyEnd {
+  DWORD size = 0;
+  bool truncate = false;
+};
+
+bool DirtySize(MmioFile& file, const MMCKINFO& chunk, DirtyEnd& end) {
+  const std::uint64_t position = file.position();
+  end.size = static_cast<DWORD>(position - chunk.dwDataOffset);
+  if (end.size >= chunk.cksize || file.WasCreated(chunk.dwDataOffset)) return true;
+  std::uint64_t file_size = 0;
+  if (!file.Size(file_size)) return false;
+  const std::uint64_t old_end = std::uint64_t{chunk.dwDataOffset} + chunk.cksize;
+  if (!IsContainer(chunk.ckid) && old_end >= file_size) {
+    end.truncate = true;
+  } else if (position < file_size) {
+    end.size = chunk.cksize;
+  }
+  return true;
+}
+
 MMRESULT AscendChunk(MmioFile& file, MMCKINFO& chunk) {
   if (chunk.dwFlags & MMIO_DIRTY) {
     const std::uint64_t position = file.position();
     if (position < chunk.dwDataOffset || chunk.dwDataOffset < 4) return MMIOERR_CANNOTSEEK;
-    const auto size = static_cast<DWORD>(position - chunk.dwDataOffset);
+    DirtyEnd end;
+    if (!DirtySize(file, chunk, end)) return MMIOERR_CANNOTSEEK;
+    const DWORD size = end.size;
+    if (end.truncate && !file.Truncate(std::uint64_t{chunk.dwDataOffset} + size)) return MMIOERR_CANNOTWRITE;
     if (size != chunk.cksize) {
       BYTE bytes[4];
       StoreLe32(bytes, size);
@@ -108,7 +138,7 @@ MMRESULT AscendChunk(MmioFile& file, MMCKINFO& chunk) {
     }
     if (size & 1) {
       const BYTE pad = 0;
-      if (!file.WriteAt(position, &pad, 1)) return MMIOERR_CANNOTWRITE;
+      if (!file.WriteAt(std::uint64_t{chunk.dwDataOffset} + size, &pad, 1)) return MMIOERR_CANNOTWRITE;
     }
   }
   const std::uint64_t after =
@@ -131,6 +161,7 @@ MMRESULT CreateChunk(MmioFile& file, MMCKINFO& chunk, UINT flags) {
   if (!file.Write(bytes, length)) return MMIOERR_CANNOTWRITE;
   chunk.dwDataOffset = static_cast<DWORD>(at + 8);
   chunk.dwFlags = MMIO_DIRTY;
+  file.NoteCreated(chunk.dwDataOffset);
   return MMSYSERR_NOERROR;
 }
 

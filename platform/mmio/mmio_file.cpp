@@ -120,6 +120,11 @@ bool MmioFile::Write(const void* buffer, std::size_t count) {
   return true;
 }
 
+bool MmioFile::Truncate(std::uint64_t offset) {
+  buffer_length_ = 0;
+  return writable_ && MoveTo(file_, offset) && SetEndOfFile(file_) != FALSE;
+}
+
 bool MmioFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t count) {
   return writable_ && WriteDirect(offset, buffer, count);
 }

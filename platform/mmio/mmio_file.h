@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/system/win_types.h"
@@ -43,6 +44,13 @@ class MmioFile {
   // Writes all bytes at `offset`, the position left alone.
   bool WriteAt(std::uint64_t offset, const void* buffer, std::size_t count);
 
+  // Cuts the file at `offset`; false on error.
+  bool Truncate(std::uint64_t offset);
+
+  // Chunks created through this file, by the offset of their data.
+  void NoteCreated(std::uint64_t data_offset) { created_.insert(data_offset); }
+  bool WasCreated(std::uint64_t data_offset) const { return created_.count(data_offset) != 0; }
+
  private:
   std::int64_t ReadDirect(std::uint64_t offset, void* buffer, std::size_t count);
   bool WriteDirect(std::uint64_t offset, const void* buffer, std::size_t count);
@@ -54,6 +62,7 @@ class MmioFile {
   std::vector<char> buffer_;        // empty when unbuffered
   std::uint64_t buffer_start_ = 0;  // file offset of buffer_[0]
   std::size_t buffer_length_ = 0;   // valid bytes in buffer_
+  std::set<std::uint64_t> created_;
 };
 
 }  // namespace platform

@@ -161,7 +161,11 @@ MMRESULT mmioDescend(HMMIO mmio, LPMMCKINFO chunk, LPCMMCKINFO parent, UINT flag
 // Ascends out of `chunk` to the position after it (after its pad byte). When
 // the chunk is MMIO_DIRTY (created, or marked by the caller), its size is taken
 // from the file position, written into its header when it changed, and an
-// odd size gets a zero pad byte. MMIOERR_CANNOTWRITE / MMIOERR_CANNOTSEEK.
+// odd size gets a zero pad byte. An existing chunk (not created through this
+// handle) shrinks only where nothing is lost: a chunk that ended the file is
+// cut there, a RIFF or LIST only when nothing of the file follows the
+// position; otherwise it keeps its size, so that chunks behind the position
+// stay inside their parents. MMIOERR_CANNOTWRITE / MMIOERR_CANNOTSEEK.
 MMRESULT mmioAscend(HMMIO mmio, LPMMCKINFO chunk, UINT flags);
 
 // Writes a chunk header at the file position (id RIFF with MMIO_CREATERIFF,

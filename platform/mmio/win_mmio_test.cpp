@@ -440,4 +440,62 @@ TEST_F(Mmio, AscendWritesTheSizeOnlyOfDirtyChunks) {
   EXPECT_EQ(ReadAll(path_), Chunk("RIFF", "WAVE" + Chunk("ICMT", std::string(12, 'b')), 4 + 20));
 }
 
+// A subchunk rewritten in place with shorter contents, the LIST before the
+// data as many writers place it: every chunk after it must stay reachable.
+TEST_F(Mmio, ShorterRewriteInsideTheFileKeepsTheChunksAfterIt) {
+  const std::string list = Chunk("LIST", "INFO" + Chunk("ICMT", std::string(10, 'a')) + Chunk("ISRC", "src"));
+  WriteAll(path_, Chunk("RIFF", "WAVE" + list + Chunk("data", "12345678")));
+  HMMIO h = Open(MMIO_READWRITE);
+  ASSERT_NE(h, nullptr);
+  MMCKINFO riff{}, info{}, icmt{};
+  riff.fccType = kWave;
+  info.fccType = kInfo;
+  icmt.ckid = kIcmt;
+  ASSERT_EQ(mmioDescend(h, &riff, nullptr, MMIO_FINDRIFF), 0u);
+  ASSERT_EQ(mmioDescend(h, &info, &riff, MMIO_FINDLIST), 0u);
+  ASSERT_EQ(mmioDescend(h, &icmt, &info, MMIO_FINDCHUNK), 0u);
+  ASSERT_EQ(mmioWrite(h, "bbb\0", 4), 4);
+  for (MMCKINFO* chunk : {&icmt, &info, &riff}) {
+    chunk->dwFlags |= MMIO_DIRTY;
+    ASSERT_EQ(mmioAscend(h, chunk, 0), 0u);
+  }
+  mmioClose(h, 0);
+
+  h = Open(MMIO_READ);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(mmioDescend(h, &riff, nullptr, MMIO_FINDRIFF), 0u);
+  ASSERT_EQ(mmioDescend(h, &info, &riff, MMIO_FINDLIST), 0u);
+  MMCKINFO isrc{};
+  isrc.ckid = mmioFOURCC('I', 'S', 'R', 'C');
+  EXPECT_EQ(mmioDescend(h, &isrc, &info, MMIO_FINDCHUNK), 0u);
+  ASSERT_EQ(mmioSeek(h, static_cast<LONG>(riff.dwDataOffset + 4), SEEK_SET),
+            static_cast<LONG>(riff.dwDataOffset + 4));
+  MMCKINFO data{};
+  data.ckid = kData;
+  ASSERT_EQ(mmioDescend(h, &data, &riff, MMIO_FINDCHUNK), 0u);
+  char samples[9] = {};
+  EXPECT_EQ(mmioRead(h, samples, 8), 8);
+  EXPECT_STREQ(samples, "12345678");
+  mmioClose(h, 0);
+}
+
+TEST_F(Mmio, ShorterRewriteOfTheLastChunkTakesTheNewSize) {
+  WriteAll(path_, Chunk("RIFF", "WAVE" + Chunk("ICMT", std::string(10, 'a'))));
+  HMMIO h = Open(MMIO_READWRITE);
+  ASSERT_NE(h, nullptr);
+  MMCKINFO riff{}, icmt{};
+  riff.fccType = kWave;
+  icmt.ckid = kIcmt;
+  ASSERT_EQ(mmioDescend(h, &riff, nullptr, MMIO_FINDRIFF), 0u);
+  ASSERT_EQ(mmioDescend(h, &icmt, &riff, MMIO_FINDCHUNK), 0u);
+  ASSERT_EQ(mmioWrite(h, "bbbb", 4), 4);
+  icmt.dwFlags |= MMIO_DIRTY;
+  ASSERT_EQ(mmioAscend(h, &icmt, 0), 0u);
+  EXPECT_EQ(icmt.cksize, 4u);
+  riff.dwFlags |= MMIO_DIRTY;
+  ASSERT_EQ(mmioAscend(h, &riff, 0), 0u);
+  mmioClose(h, 0);
+  EXPECT_EQ(ReadAll(path_), Chunk("RIFF", "WAVE" + Chunk("ICMT", "bbbb"))) << "the old tail is cut off";
+}
+
 }  // namespace
