@@ -287,12 +287,30 @@ void MapAnsi(char* text, std::size_t length, char16_t (*map)(char16_t)) {
   }
 }
 
-void Recode(const SingleBytePage& from, const SingleBytePage& to, const char* source, char* destination,
-            std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    const int b = to.FromUnicode(from.ToUnicode(static_cast<unsigned char>(source[i])));
-    destination[i] = b < 0 ? '?' : static_cast<char>(b);
+// A byte-to-byte table between two pages; characters the target lacks become '?'.
+struct RecodeTable {
+  RecodeTable(const SingleBytePage& from, const SingleBytePage& to) {
+    for (int b = 0; b < 256; ++b) {
+      const int mapped = to.FromUnicode(from.ToUnicode(static_cast<unsigned char>(b)));
+      bytes[b] = mapped < 0 ? '?' : static_cast<char>(mapped);
+    }
   }
+  char bytes[256];
+};
+
+const RecodeTable& AnsiToOemTable() {
+  static const RecodeTable* table = new RecodeTable(AnsiPage(), OemPage());
+  return *table;
+}
+
+const RecodeTable& OemToAnsiTable() {
+  static const RecodeTable* table = new RecodeTable(OemPage(), AnsiPage());
+  return *table;
+}
+
+void Recode(const RecodeTable& table, const char* source, char* destination, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    destination[i] = table.bytes[static_cast<unsigned char>(source[i])];
 }
 
 bool Overlap(const void* a, std::size_t a_size, const void* b, std::size_t b_size) {
@@ -348,13 +366,13 @@ UINT GetOEMCP() {
 
 BOOL OemToCharBuffA(LPCSTR source, LPSTR destination, DWORD length) {
   if (!source || !destination) return platform::SetError(ERROR_INVALID_PARAMETER), FALSE;
-  platform::Recode(platform::OemPage(), platform::AnsiPage(), source, destination, length);
+  platform::Recode(platform::OemToAnsiTable(), source, destination, length);
   return TRUE;
 }
 
 BOOL CharToOemBuffA(LPCSTR source, LPSTR destination, DWORD length) {
   if (!source || !destination) return platform::SetError(ERROR_INVALID_PARAMETER), FALSE;
-  platform::Recode(platform::AnsiPage(), platform::OemPage(), source, destination, length);
+  platform::Recode(platform::AnsiToOemTable(), source, destination, length);
   return TRUE;
 }
 
@@ -394,7 +412,8 @@ int CompareStringA(LCID, DWORD flags, LPCSTR a, int a_length, LPCSTR b, int b_le
 int LCMapStringA(LCID, DWORD flags, LPCSTR source, int source_length, LPSTR destination,
                  int destination_size) {
   return platform::GuardedCall<int>(0, [&]() -> int {
-    if (flags != LCMAP_LOWERCASE && flags != LCMAP_UPPERCASE) return platform::SetError(ERROR_INVALID_FLAGS), 0;
+    if (flags != LCMAP_LOWERCASE && flags != LCMAP_UPPERCASE)
+      return platform::SetError(ERROR_INVALID_FLAGS), 0;
     if (!source || source_length == 0 || source_length < -1 || destination_size < 0 ||
         (destination_size > 0 && !destination)) {
       return platform::SetError(ERROR_INVALID_PARAMETER), 0;
