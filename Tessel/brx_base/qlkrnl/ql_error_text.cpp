@@ -1,10 +1,9 @@
 #include "Tessel/brx_base/qlkrnl/ql_error_text.h"
 
-// The text modules that hold the codes' texts come with the error-text
-// handler; until it is there, every code reads as unknown.
+#include "Tessel/brx_base/ql_national_language_handler.h"
+
 CQlString QlErrorCodeText(uint32_t code) {
-  CQlString text("Unknown error code (");
-  text += code;
-  text += ")";
+  CQlString text;
+  CQlNationalLanguageHandler::GetInstance().GetErrorText(text, code);
   return text;
 }

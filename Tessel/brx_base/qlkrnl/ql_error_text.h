@@ -5,5 +5,6 @@
 
 #include "Tessel/brx_base/ql_string.h"
 
-// "Unknown error code (code)" for a code without a text.
+// The national-language text of the code; "Unknown error code (code)" for a
+// code without one.
 CQlString QlErrorCodeText(uint32_t code);
