@@ -9,8 +9,21 @@
 #include "Tessel/brx_base/ql_log_channel.h"
 #include "Tessel/brx_base/ql_string.h"
 #include "Tessel/brx_base/qlkrnl/ql_exception.h"
+#include "platform/system/kernel_object.h"
 
 namespace {
+
+// Logging never disturbs the caller's view of its last failed system call.
+class LastErrorKeeper {
+ public:
+  LastErrorKeeper() : saved_(GetLastError()) {}
+  ~LastErrorKeeper() { SetLastError(saved_); }
+  LastErrorKeeper(const LastErrorKeeper&) = delete;
+  LastErrorKeeper& operator=(const LastErrorKeeper&) = delete;
+
+ private:
+  DWORD saved_;
+};
 
 // Set while the thread holds a live line: a nested line is inert, so the
 // shared line buffer is never disturbed by its own thread.
@@ -71,6 +84,7 @@ CQlLockedLogger::CQlLockedLogger(CQlLockedLogger&& other) noexcept
 
 CQlLockedLogger::~CQlLockedLogger() {
   if (logger_ == nullptr) return;
+  LastErrorKeeper keeper;
   try {
     logger_->Deliver(*this);
   } catch (...) {
@@ -111,6 +125,7 @@ CQlLockedLogger& CQlLockedLogger::operator<<(const CQlValueListBase<CQlString>& 
 // ---- the logger ----
 
 CQlLogger::CQlLogger(const CQlString& iniFileName, int32_t defaultBufferSize) {
+  LastErrorKeeper keeper;
   try {
     enabled_ = SetUp(iniFileName, defaultBufferSize);
   } catch (...) {
