@@ -151,7 +151,9 @@ DWORD RegistryStore::Load(const std::string& folder) {
 DWORD RegistryStore::Save(const std::string& folder) {
   std::string text = SerializeRegistry(tree_);
   const std::string store = folder + kStoreName;
-  const std::string temporary = store + ".tmp" + std::to_string(::getpid());
+  // One name for every writer: writers take turns under the lock, and a file
+  // left by a writer that died is simply written over by the next one.
+  const std::string temporary = store + ".tmp";
   Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (fd.get() < 0) return WriteError(errno);
   // The data must be on disk before the rename makes them the store, or a
