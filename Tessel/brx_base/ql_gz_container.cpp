@@ -196,6 +196,8 @@ uint32_t Pack(const CQlFileName& source, const CQlFileName& target, CQlProgressI
       DeletePartial(target);
       return code;
     };
+    // The size field holds the low 32 bits only; files of 4 GiB and more are
+    // packed whole all the same, and progress counts against the real length.
     if (!WriteHeader(gz, static_cast<uint32_t>(length & 0xFFFFFFFFu), source.GetName(),
                      source.GetExtension()))
       return fail(kQlGzWriteFailed);
