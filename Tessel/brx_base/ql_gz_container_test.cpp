@@ -106,6 +106,25 @@ TEST_F(GzContainerTest, UnpackIntoAGivenFolder) {
   EXPECT_EQ(folder_.Read("out/a.dss"), "abc");
 }
 
+TEST_F(GzContainerTest, UnpackIntoAMissingFolderCreatesNothing) {
+  folder_.Write("a.dss", "abc");
+  ASSERT_EQ(QlGzPackFile(folder_.Name("a.dss"), nullptr, nullptr, 0), kQlGzOk);
+  const CQlFileName missing = folder_.Folder("missing");
+  EXPECT_EQ(QlGzUnpackFile(folder_.Name("a.zrd"), &missing, nullptr, 0), kQlGzOpenFailed);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.dss", "a.zrd"}));
+}
+
+TEST_F(GzContainerTest, ProbeLeavesTheStoredNamesUncFlag) {
+  folder_.Write("r.wav", "x");
+  ASSERT_EQ(QlGzPackFile(folder_.Name("r.wav"), nullptr, nullptr, 0), kQlGzOk);
+  CQlFileName stored(CQlString("\\\\srv\\share\\old.txt"));
+  uint32_t flag = 0;
+  EXPECT_EQ(QlGzProbeContainer(folder_.Name("r.zrd"), &flag, stored), kQlGzOk);
+  EXPECT_EQ(stored.IsUNC(), 1u);
+  EXPECT_EQ(stored.GetDirectories().GetCount(), 0u);
+  EXPECT_STREQ(stored.GetName().GetBuffer(), "r");
+}
+
 TEST_F(GzContainerTest, ChunkSizes) {
   const std::string data = Pattern(20000);
   folder_.Write("c.bin", data);
