@@ -1,6 +1,5 @@
 #include "audio/controls/qlaudio/CQlXAudDictationDevice.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -66,23 +65,8 @@ bool CQlXAudDictationDevice::TraceOn() {
   return m_pLogger != nullptr && m_pLogger->IsEnabled(m_oLogContext, kLogTrace);
 }
 
-void CQlXAudDictationDevice::Trace(const char* format, ...) {
-  if (!TraceOn()) return;
-  char text[1000];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  m_pLogger->Write(m_oLogContext, kLogTrace, __FILE__, __LINE__, "%s", text);
-}
-
-void CQlXAudDictationDevice::Error(const char* text) {
-  if (m_pLogger != nullptr)
-    m_pLogger->Write(ErrorContext(m_oLogContext), kLogError, __FILE__, __LINE__, "%s", text);
-}
-
 HRESULT CQlXAudDictationDevice::Refuse(const char* text, HRESULT result) {
-  if (text != nullptr) Error(text);
+  if (text != nullptr) LogError("%s", text);
   m_dwLastDriverError = 0;
   return result;
 }
@@ -269,20 +253,20 @@ HRESULT CQlXAudDictationDevice::UndoLastDelete() {
 }
 
 HRESULT CQlXAudDictationDevice::Save(const char* path) {
-  Trace("CQlXAudDictationDevice::Save(%s)", path != nullptr ? path : "");
-  Trace("MCISendCommand(MCI_SAVE)");
+  LogTrace("CQlXAudDictationDevice::Save(%s)", path != nullptr ? path : "");
+  LogTrace("MCISendCommand(MCI_SAVE)");
   MCI_SAVE_PARMS save{reinterpret_cast<DWORD_PTR>(m_hCallbackWnd), path};
   const HRESULT result = Checked(MCI_SAVE, MCI_SAVE_FILE, &save, "SaveFile");
   if (result == qlxaudOK) {
     m_bModified = false;
     m_bUndo = false;
   }
-  Trace("Exit CQlXAudDictationDevice::Save");
+  LogTrace("Exit CQlXAudDictationDevice::Save");
   return result;
 }
 
 HRESULT CQlXAudDictationDevice::SetDevice(int recording_id, int playback_id) {
-  Trace("SetDevice()");
+  LogTrace("SetDevice()");
   MCI_WAVE_SET_PARMS set{};
   DWORD flags = 0;
   if (recording_id != -1) {
@@ -295,8 +279,8 @@ HRESULT CQlXAudDictationDevice::SetDevice(int recording_id, int playback_id) {
   }
   m_nRecDeviceId = recording_id;
   m_nPlayDeviceId = playback_id;
-  Trace("CQlXAudDictationDevice::SetDevice() m_nRecDeviceId = %u, m_nPlayDeviceId = %u",
-        static_cast<unsigned>(recording_id), static_cast<unsigned>(playback_id));
+  LogTrace("CQlXAudDictationDevice::SetDevice() m_nRecDeviceId = %u, m_nPlayDeviceId = %u",
+           static_cast<unsigned>(recording_id), static_cast<unsigned>(playback_id));
   if (flags == 0) return qlxaudOK;
   return Checked(MCI_SET, flags, &set, "SetDevice");
 }
@@ -516,7 +500,7 @@ HRESULT CQlXAudDictationDevice::QueryGlobalStatus(DWORD item, DWORD& value, cons
   const HRESULT result = Checked(MCI_STATUS_GLOBALDATA, MCI_STATUS_ITEM, &status, label);
   if (result == qlxaudOK) {
     value = static_cast<DWORD>(status.dwReturn);
-    Trace("\t\treturned global status: %d", static_cast<int>(value));
+    LogTrace("\t\treturned global status: %d", static_cast<int>(value));
   }
   return result;
 }

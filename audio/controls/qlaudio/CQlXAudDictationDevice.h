@@ -111,8 +111,6 @@ class CQlXAudDictationDevice : public CQlXAudAudioDevice {
   HRESULT SetEx(DWORD flags, QL_SETEX_PARMS& block, const char* label);
   HRESULT Status(DWORD item, DWORD& value, const char* label) { return QueryStatus(item, value, label); }
   bool TraceOn();
-  void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void Error(const char* text);
   // A refusal that sends nothing: logged, last driver error 0.
   HRESULT Refuse(const char* text, HRESULT result);
   void ForgetFile();
