@@ -96,3 +96,17 @@ extern std::atomic<bool> g_abFrameKindLogged[kFrameKindCount];
 void ResetFrameKindLogging();
 
 }  // namespace snx
+
+#include "platform/mmio/win_mmio.h"
+
+// Which chunk BRXWAVE_descend_into_wanted_chunk looks for.
+inline constexpr int BRXWAVE_RIFF_CHUNK = 1;
+inline constexpr int BRXWAVE_DATA_CHUNK = 2;
+inline constexpr int BRXWAVE_FACT_CHUNK = 3;
+
+// Goes to the start of the file, descends into the RIFF chunk of form "WAVE"
+// and, for the data or fact chunk, into that chunk below it. Answers the
+// multimedia-file error of the failing descent (0 on success);
+// MMIOERR_CHUNKNOTFOUND for an unknown `nWantedChunk_p`.
+MMRESULT BRXWAVE_descend_into_wanted_chunk(HMMIO hMmio_p, int nWantedChunk_p, MMCKINFO* pMmckRiff_p,
+                                           MMCKINFO* pMmckWanted_p);

@@ -52,6 +52,7 @@ DWORD CatchSnx(const char* unit, int line, const char* place, DWORD other_result
   return code;
 }
 
-#define SNX_CATCH(place, other_result, body) ::snx::CatchSnx(kSnxLogUnit, __LINE__, place, other_result, body)
+#define SNX_CATCH(place, other_result, ...) \
+  ::snx::CatchSnx(kSnxLogUnit, __LINE__, place, other_result, __VA_ARGS__)
 
 }  // namespace snx

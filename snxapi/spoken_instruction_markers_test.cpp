@@ -6,6 +6,7 @@
 
 #include "snxapi/snx_test_util.h"
 #include "snxapi/snxapi.h"
+#include "snxapi/wav_test_util.h"
 
 namespace {
 
@@ -106,3 +107,86 @@ TEST(MarkersTest, Ds2FileGoesTheWavWay) {
 }
 
 }  // namespace
+
+namespace wav {
+
+using snx_test::Chunk;
+using snx_test::Fmt;
+using snx_test::List;
+using snx_test::Riff;
+using snx_test::Text;
+
+Bytes Ikey(size_t size, const std::string& key = "SpokenInstructionMarkers") {
+  Bytes body = Text(key);
+  const Bytes markers = Markers(5);
+  body.insert(body.end(), markers.begin(), markers.end());
+  body.resize(size, 0xAB);
+  return body;
+}
+
+Bytes WavWith(const std::vector<Bytes>& extra) {
+  std::vector<Bytes> chunks = {Fmt(1, 1, 8000, 16), Chunk("data", snx_test::Samples16(100, 2))};
+  chunks.insert(chunks.end(), extra.begin(), extra.end());
+  return Riff("WAVE", chunks);
+}
+
+TEST(WavMarkersTest, FileWithoutListReadsAsNotPresentAndTakesMarkers) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("a.wav");
+  snx_test::WriteAll(path, WavWith({}));
+  Bytes buffer(256, 0x5A);
+  EXPECT_EQ(QLSNXReadSpokenInstructionMarkers(path.c_str(), buffer.data()), SNX_ERR_NOT_PRESENT);
+  EXPECT_EQ(buffer, Bytes(256, 0x5A));
+  const Bytes markers = Markers(0xFFFFFFFF);
+  ASSERT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), markers.data()), SNX_OK);
+  ASSERT_EQ(QLSNXReadSpokenInstructionMarkers(path.c_str(), buffer.data()), SNX_OK);
+  EXPECT_EQ(buffer, markers);
+  const Bytes ikey = snx_test::FindChunk(snx_test::ReadAll(path), "IKEY");
+  ASSERT_EQ(ikey.size(), 280u);
+  EXPECT_EQ(std::string(ikey.begin(), ikey.begin() + 24), "SpokenInstructionMarkers");
+  // Written again: the same 280 bytes in place, the file does not grow.
+  const size_t size = snx_test::ReadAll(path).size();
+  ASSERT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), Markers(9).data()), SNX_OK);
+  EXPECT_EQ(snx_test::ReadAll(path).size(), size);
+}
+
+TEST(WavMarkersTest, KeyChunksThatAreNoMarkers) {
+  struct Case {
+    const char* what;
+    Bytes ikey;
+  };
+  snx_test::ScratchFolder dir;
+  for (const Case& c :
+       {Case{"279 bytes", Ikey(279)}, Case{"200 bytes", Ikey(200)},
+        Case{"other key", Ikey(280, "SpokenInstructionMarkerZ")}, Case{"larger than 280", Ikey(300)}}) {
+    const std::string path = dir.File("k.wav");
+    snx_test::WriteAll(path, WavWith({List({Chunk("IKEY", c.ikey)})}));
+    Bytes buffer(256, 0x5A);
+    EXPECT_EQ(QLSNXReadSpokenInstructionMarkers(path.c_str(), buffer.data()), SNX_ERR_NOT_PRESENT) << c.what;
+    EXPECT_EQ(buffer, Bytes(256, 0x5A)) << c.what;
+  }
+  // 280 bytes with the key: read, whatever the name's extension (".ds2" too).
+  const std::string path = dir.File("ok.ds2");
+  snx_test::WriteAll(path, WavWith({List({Chunk("ICMT", Text("x")), Chunk("IKEY", Ikey(280))})}));
+  Bytes buffer(256);
+  EXPECT_EQ(QLSNXReadSpokenInstructionMarkers(path.c_str(), buffer.data()), SNX_OK);
+  EXPECT_EQ(buffer, Markers(5));
+}
+
+TEST(WavMarkersTest, WavLayerCodesComeThrough) {
+  snx_test::ScratchFolder dir;
+  Bytes buffer(256, 0x5A);
+  EXPECT_EQ(QLSNXReadSpokenInstructionMarkers(dir.File("none.wav").c_str(), buffer.data()),
+            SNX_ERR_FILE_NAME);
+  EXPECT_EQ(QLSNXWriteSpokenInstructionMarkers(dir.File("none.wav").c_str(), buffer.data()),
+            SNX_ERR_FILE_NAME);
+  snx_test::WriteAll(dir.File("x.wav"), Riff("CBRX", {Fmt(1, 1, 8000, 16), Chunk("data", Bytes(8))}));
+  EXPECT_EQ(QLSNXReadSpokenInstructionMarkers(dir.File("x.wav").c_str(), buffer.data()),
+            SNX_ERR_ACCESS_DENIED);
+  snx_test::WriteAll(dir.File("t.wav"), Bytes(100, 't'));
+  EXPECT_EQ(QLSNXWriteSpokenInstructionMarkers(dir.File("t.wav").c_str(), buffer.data()), SNX_ERR_READ_FILE);
+  EXPECT_EQ(snx_test::ReadAll(dir.File("t.wav")), Bytes(100, 't'));
+  EXPECT_EQ(buffer, Bytes(256, 0x5A));
+}
+
+}  // namespace wav

@@ -141,7 +141,10 @@ class CWavFile {
     std::vector<Subchunk> subchunks;
   };
 
+  bool read_riff_header(FOURCC form, MMCKINFO* pRiff_p);
   void descend_riff(MMCKINFO* pRiff_p, const char* pszMessage_p);
+  bool find_chunk(const MMCKINFO& riff, FOURCC id, MMCKINFO* pFound_p, bool bMayBeCut_p);
+  void note_repair(const std::string& text);
   void init_header_data();
   DWORD file_size();
   DWORD riff_end(const MMCKINFO& riff);

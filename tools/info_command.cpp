@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/system/win_file.h"
 #include "snxapi/dss_file.h"
@@ -15,10 +16,22 @@
 #include "snxapi/snx_error.h"
 #include "snxapi/snx_result.h"
 #include "snxapi/spoken_instruction_markers.h"
+#include "snxapi/wav_file.h"
 #include "tools/commands.h"
 
 namespace qlx {
 namespace {
+
+// The SNX code that `call` raised, or SNX_OK.
+template <typename Call>
+DWORD Raised(Call&& call) {
+  try {
+    call();
+    return SNX_OK;
+  } catch (const snx::SnxError& e) {
+    return e.code;
+  }
+}
 
 std::string Hex(unsigned value, int digits) {
   char text[16];
@@ -105,7 +118,81 @@ int InfoDss(Context& ctx, const std::string& path) {
   return kExitOk;
 }
 
+std::string Printable(const std::vector<BYTE>& body) {
+  std::string text;
+  for (BYTE b : body) {
+    if (b == 0) break;
+    text += (b >= 0x20 && b < 0x7F) ? static_cast<char>(b) : '.';
+  }
+  return text;
+}
+
+void PrintSubchunks(std::ostream& out, CWavFile& wav) {
+  DWORD size = 0;
+  if (wav.get_sizeof_list(&size) != SNX_OK) {
+    out << "INFO: none\n";
+    return;
+  }
+  std::vector<BYTE> body(size);
+  try {
+    wav.read_list_chunk(body.data(), size, &size);
+  } catch (const snx::SnxError&) {
+    out << "INFO: none\n";
+    return;
+  }
+  // The body is "INFO" and whole subchunks, as the reader kept them.
+  for (size_t p = 4; p + 8 <= size;) {
+    DWORD length = 0;
+    std::memcpy(&length, body.data() + p + 4, 4);
+    const std::string id(reinterpret_cast<const char*>(body.data() + p), 4);
+    const std::vector<BYTE> content(body.begin() + static_cast<long>(p) + 8,
+                                    body.begin() + static_cast<long>(p + 8 + length));
+    out << "INFO " << id << " (" << length << " bytes)";
+    if (id != "IKEY" && id != "ISRF") out << ": \"" << Printable(content) << "\"";
+    out << "\n";
+    p += 8 + length + (length & 1);
+  }
+}
+
 }  // namespace
+
+int InfoWav(Context& ctx, const std::string& path) {
+  CWavFile wav;
+  const DWORD opened = Raised([&] { wav.open_file(path.c_str(), 0); });
+  if (opened != SNX_OK) return ctx.Fail(path, "cannot read the WAV file: " + CodeText(opened));
+  std::ostream& out = ctx.out();
+  out << "kind: " << (wav.IsEncrypted() ? "WAV (scrambled, CBRX)" : "WAV") << "\n";
+  PrintFormat(out, *wav.get_format());
+  out << "data: " << wav.get_data_size() << " bytes at offset " << wav.get_data_offset() << "\n";
+  out << "length: " << Milliseconds(wav.bytes_to_ms(wav.get_data_size())) << "\n";
+  PrintSubchunks(out, wav);
+  BYTE key[SNX_IKEY_SIZE];
+  DWORD size = 0;
+  const DWORD key_read = Raised([&] { wav.read_listinfo_subchunk("IKEY", key, sizeof key, &size); });
+  if (key_read == SNX_OK && size >= SNX_IKEY_SIZE && std::memcmp(key, SNX_IKEY_TEXT, 24) == 0) {
+    PrintMarkers(out, key + 24);
+  } else {
+    out << "markers: none\n";
+  }
+  if (wav.read_source_format_history() == SNX_OK) {
+    const auto& history = wav.get_format_history();
+    for (size_t i = 0; i + SNX_ISRF_ENTRY_SIZE <= history.size(); i += SNX_ISRF_ENTRY_SIZE) {
+      WAVEFORMATEX entry{};
+      std::memcpy(&entry, history.data() + i, SNX_ISRF_ENTRY_SIZE);
+      out << "converted from: tag " << Hex(entry.wFormatTag, 4) << ", " << entry.nChannels << " channel(s), "
+          << entry.nSamplesPerSec << " Hz\n";
+    }
+  }
+  BYTE cue[24];
+  if (wav.read_cue_chunk(cue) == SNX_OK) {
+    DWORD position = 0;
+    std::memcpy(&position, cue + 4, 4);
+    out << "cue point: position " << position << "\n";
+  }
+  if (wav.repairs().empty()) out << "repaired: nothing\n";
+  for (const std::string& repair : wav.repairs()) out << "repaired: " << repair << "\n";
+  return kExitOk;
+}
 
 int RunInfo(Context& ctx, std::span<const std::string> args) {
   if (args.size() != 1) return ctx.Usage("info takes one file");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "snxapi/snx_test_util.h"
+#include "snxapi/wav_test_util.h"
 #include "tools/cli.h"
 
 namespace qlx {
@@ -63,6 +64,38 @@ TEST(QlxInfo, FailuresHaveTheirExitStatus) {
   const Outcome r = Info({"info", dir.File("cut.dss")});
   EXPECT_EQ(r.status, kExitFailed);
   EXPECT_THAT(r.err, HasSubstr("SNX_ERR_INVALID_COMPRESSIONID"));
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+TEST(QlxInfo, WavFormatSubchunksMarkersAndRepairs) {
+  snx_test::ScratchFolder dir;
+  Bytes ikey = snx_test::Text("SpokenInstructionMarkers");
+  Bytes markers(256, 0xFF);
+  const std::uint32_t pair[2] = {100, 900};
+  std::memcpy(markers.data(), pair, 8);
+  ikey.insert(ikey.end(), markers.begin(), markers.end());
+  Bytes file = snx_test::Riff(
+      "WAVE",
+      {snx_test::Fmt(1, 1, 8000, 16),
+       snx_test::List({snx_test::Chunk("ICMT", snx_test::Text("a comment")), snx_test::Chunk("IKEY", ikey)}),
+       snx_test::Chunk("data", Bytes(16000, 1))});
+  file.resize(file.size() - 8000);  // the recording was cut off
+  const std::string path = dir.File("a.wav");
+  snx_test::WriteAll(path, file);
+  const Outcome r = Info({"info", path});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("kind: WAV\n"));
+  EXPECT_THAT(r.out, HasSubstr("8000 Hz, 16000 bytes/s, block 2, 16 bits"));
+  EXPECT_THAT(r.out, HasSubstr("data: 8000 bytes"));
+  EXPECT_THAT(r.out, HasSubstr("length: 0.500 s"));
+  EXPECT_THAT(r.out, HasSubstr("INFO ICMT (9 bytes): \"a comment\""));
+  EXPECT_THAT(r.out, HasSubstr("marker 1: 100 - 900 ms"));
+  EXPECT_THAT(r.out, HasSubstr("repaired: data chunk cut by the end of the file"));
 }
 
 }  // namespace

@@ -1,0 +1,845 @@
+#include "snxapi/wav_file.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/system/kernel_object.h"
+#include "platform/system/win_error.h"
+#include "platform/system/win_process.h"
+#include "platform/system/win_system.h"
+#include "snxapi/internal.h"
+#include "snxapi/snx_error.h"
+
+SNX_LOG_UNIT("CWavFile");
+
+namespace {
+
+constexpr FOURCC kRiff = mmioFOURCC('R', 'I', 'F', 'F');
+constexpr FOURCC kWave = mmioFOURCC('W', 'A', 'V', 'E');
+constexpr FOURCC kCbrx = mmioFOURCC('C', 'B', 'R', 'X');
+constexpr FOURCC kFmt = mmioFOURCC('f', 'm', 't', ' ');
+constexpr FOURCC kFact = mmioFOURCC('f', 'a', 'c', 't');
+constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
+constexpr FOURCC kCue = mmioFOURCC('c', 'u', 'e', ' ');
+constexpr FOURCC kList = mmioFOURCC('L', 'I', 'S', 'T');
+constexpr FOURCC kInfo = mmioFOURCC('I', 'N', 'F', 'O');
+constexpr FOURCC kJunk = mmioFOURCC('J', 'U', 'N', 'K');
+constexpr FOURCC kIcmt = mmioFOURCC('I', 'C', 'M', 'T');
+constexpr FOURCC kIsrc = mmioFOURCC('I', 'S', 'R', 'C');
+constexpr FOURCC kIsrf = mmioFOURCC('I', 'S', 'R', 'F');
+
+constexpr DWORD kChunkHeaderSize = 8;
+constexpr DWORD kCuePointSize = 24;
+constexpr DWORD kMaxCueBody = 28;
+// The largest format a WAVEFORMATEX can describe: 18 bytes and a 16-bit
+// extra size.
+constexpr DWORD kMaxFormatSize = 18 + 0xFFFF;
+constexpr DWORD kMinHistorySize = SNX_ISRF_HEADER_SIZE + SNX_ISRF_ENTRY_SIZE;
+
+DWORD Padded(DWORD size) {
+  return size + (size & 1);
+}
+
+DWORD GetDword(const BYTE* at) {
+  return static_cast<DWORD>(at[0]) | static_cast<DWORD>(at[1]) << 8 | static_cast<DWORD>(at[2]) << 16 |
+         static_cast<DWORD>(at[3]) << 24;
+}
+
+void AppendDword(std::vector<BYTE>& out, DWORD value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>((value >> (8 * i)) & 0xFF));
+}
+
+FOURCC IdFromText(LPCSTR text) {
+  char id[4] = {' ', ' ', ' ', ' '};
+  for (int i = 0; i < 4 && text && text[i]; ++i) id[i] = text[i];
+  return mmioFOURCC(id[0], id[1], id[2], id[3]);
+}
+
+// Puts the file position back where it was, so that the chunk functions may
+// be called between reads of the data.
+class KeepPosition {
+ public:
+  explicit KeepPosition(HMMIO mmio) : mmio_(mmio), position_(mmio ? mmioSeek(mmio, 0, SEEK_CUR) : -1) {}
+  ~KeepPosition() {
+    if (position_ >= 0) mmioSeek(mmio_, position_, SEEK_SET);
+  }
+  KeepPosition(const KeepPosition&) = delete;
+  KeepPosition& operator=(const KeepPosition&) = delete;
+
+ private:
+  HMMIO mmio_;
+  LONG position_;
+};
+
+}  // namespace
+
+bool ReadEncryptionValueFromEnvironment(BYTE* pbyValue_p) {
+  char value[101] = {};
+  const DWORD length = GetEnvironmentVariableA(SNX_SCRAMBLE_VARIABLE, value, sizeof value);
+  if (length == 0) return false;
+  if (length >= sizeof value) {
+    SNX_LOG_WARNING("Invalid encryption value");
+    return false;
+  }
+  const std::string text(value, length);
+  const auto separator = text.find('_');
+  const std::string number = separator == std::string::npos ? std::string() : text.substr(separator + 1);
+  const auto all_digits = [](const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (separator == std::string::npos || number.size() > 3 || !all_digits(number) ||
+      !all_digits(text.substr(0, separator))) {
+    SNX_LOG_WARNING("Invalid encryption value");
+    return false;
+  }
+  const std::string pid = text.substr(0, separator);
+  if (pid.size() > 10 || std::strtoull(pid.c_str(), nullptr, 10) != GetCurrentProcessId()) return false;
+  *pbyValue_p = static_cast<BYTE>(std::strtoul(number.c_str(), nullptr, 10) & 0xFF);
+  return true;
+}
+
+CWavFile::~CWavFile() {
+  cleanup();
+}
+
+FOURCC CWavFile::GetFormTypeId() const {
+  return m_bEncrypted ? kCbrx : kWave;
+}
+
+const WAVEFORMATEX* CWavFile::get_format() const {
+  if (m_pWaveFormat.size() < sizeof(WAVEFORMATEX)) return nullptr;
+  return reinterpret_cast<const WAVEFORMATEX*>(m_pWaveFormat.data());
+}
+
+void CWavFile::seek_or_raise(LONG lOffset_p, int iOrigin_p, DWORD dwCode_p, const char* pszMessage_p) {
+  const LONG landed = mmioSeek(m_hmmio, lOffset_p, iOrigin_p);
+  if (landed < 0 || (iOrigin_p == SEEK_SET && landed != lOffset_p)) SNX_RAISE(dwCode_p, pszMessage_p);
+}
+
+void CWavFile::write_or_raise(const void* pData_p, DWORD dwSize_p, DWORD dwCode_p, const char* pszMessage_p) {
+  if (dwSize_p == 0) return;
+  const LONG written = mmioWrite(m_hmmio, static_cast<const char*>(pData_p), static_cast<LONG>(dwSize_p));
+  if (written != static_cast<LONG>(dwSize_p)) SNX_RAISE(dwCode_p, pszMessage_p);
+}
+
+DWORD CWavFile::file_size() {
+  const LONG here = mmioSeek(m_hmmio, 0, SEEK_CUR);
+  const LONG end = mmioSeek(m_hmmio, 0, SEEK_END);
+  mmioSeek(m_hmmio, here, SEEK_SET);
+  return end < 0 ? 0 : static_cast<DWORD>(end);
+}
+
+// Where the RIFF chunk ends, never beyond the file.
+DWORD CWavFile::riff_end(const MMCKINFO& riff) {
+  const unsigned long long declared =
+      static_cast<unsigned long long>(riff.dwDataOffset) + Padded(riff.cksize);
+  return static_cast<DWORD>(std::min<unsigned long long>(declared, file_size()));
+}
+
+bool CWavFile::read_riff_header(FOURCC form, MMCKINFO* pRiff_p) {
+  if (mmioSeek(m_hmmio, 0, SEEK_SET) != 0) SNX_LOG_ERROR(0, "by mmioSeek() SEEK_SET 0");
+  BYTE header[12];
+  if (mmioRead(m_hmmio, reinterpret_cast<HPSTR>(header), 12) != 12) return false;
+  if (GetDword(header) != kRiff || GetDword(header + 8) != form) return false;
+  *pRiff_p = MMCKINFO{};
+  pRiff_p->ckid = kRiff;
+  pRiff_p->cksize = GetDword(header + 4);
+  pRiff_p->fccType = form;
+  pRiff_p->dwDataOffset = kChunkHeaderSize;
+  // A RIFF chunk longer than its file (a recording that was cut off, a
+  // stream written without its sizes) holds what the file holds.
+  const DWORD size = file_size();
+  if (pRiff_p->cksize < 4) pRiff_p->cksize = 4;
+  if (static_cast<unsigned long long>(kChunkHeaderSize) + pRiff_p->cksize > size) {
+    pRiff_p->cksize = size > kChunkHeaderSize + 4 ? size - kChunkHeaderSize : 4;
+    note_repair("RIFF size beyond the end of the file");
+  }
+  return true;
+}
+
+void CWavFile::descend_riff(MMCKINFO* pRiff_p, const char* pszMessage_p) {
+  if (!m_hmmio) SNX_RAISE(SNX_ERR, "no file open");
+  if (!read_riff_header(GetFormTypeId(), pRiff_p)) {
+    SNX_LOG_ERROR(MMIOERR_CHUNKNOTFOUND, pszMessage_p);
+    SNX_map_mmio_to_snx_error(MMIOERR_CHUNKNOTFOUND, TRUE);
+  }
+}
+
+void CWavFile::note_repair(const std::string& text) {
+  if (std::find(m_repairs.begin(), m_repairs.end(), text) == m_repairs.end()) m_repairs.push_back(text);
+}
+
+bool CWavFile::find_chunk(const MMCKINFO& riff, FOURCC id, MMCKINFO* pFound_p, bool bMayBeCut_p) {
+  const DWORD end = riff_end(riff);
+  unsigned long long pos = static_cast<unsigned long long>(riff.dwDataOffset) + 4;
+  while (pos + kChunkHeaderSize <= end) {
+    BYTE header[8];
+    seek_or_raise(static_cast<LONG>(pos), SEEK_SET, SNX_ERR_READ_FILE, "by mmioSeek() chunk walk");
+    if (mmioRead(m_hmmio, reinterpret_cast<HPSTR>(header), 8) != 8) return false;
+    const DWORD size = GetDword(header + 4);
+    const unsigned long long data = pos + kChunkHeaderSize;
+    const bool cut = data + size > end;
+    if (GetDword(header) == id) {
+      if (cut && !bMayBeCut_p) return false;
+      *pFound_p = MMCKINFO{};
+      pFound_p->ckid = id;
+      pFound_p->cksize = cut ? static_cast<DWORD>(end - data) : size;
+      pFound_p->dwDataOffset = static_cast<DWORD>(data);
+      if (cut) note_repair("data chunk cut by the end of the file");
+      return true;
+    }
+    // Nothing behind a chunk whose size runs past the RIFF body can be found.
+    if (cut) return false;
+    pos = data + Padded(size);
+  }
+  return false;
+}
+
+void CWavFile::open_file(LPCSTR lpszFilepath_p, DWORD dwOpenFlags_p) {
+  SNX_LOG_ENTRY("CWavFile::open_file(...)");
+  SNX_LOG_PARAM("lpszFilepath_p", "%s", lpszFilepath_p ? lpszFilepath_p : "(null)");
+  SNX_LOG_PARAM("dwOpenFlags_p", "%x", dwOpenFlags_p);
+  cleanup();
+  m_repairs.clear();
+  MMIOINFO info{};
+  SetLastError(0);
+  m_hmmio = lpszFilepath_p ? mmioOpenA(const_cast<LPSTR>(lpszFilepath_p), &info, dwOpenFlags_p) : nullptr;
+  if (!m_hmmio) {
+    UINT error = lpszFilepath_p ? info.wErrorRet : MMIOERR_FILENOTFOUND;
+    if (GetLastError() == ERROR_SHARING_VIOLATION) error = MMIOERR_SHARINGVIOLATION;
+    SNX_LOG_ERROR(error, "by mmioOpen() open existing wave file");
+    SNX_map_mmio_to_snx_error(error ? error : MMIOERR_CANNOTOPEN, TRUE);
+  }
+  m_bWriting = false;
+  m_bEncrypted = FALSE;
+  m_bDecrypt = FALSE;
+  if (!read_riff_header(kWave, &m_mmckInfoForm)) {
+    if (!read_riff_header(kCbrx, &m_mmckInfoForm)) {
+      SNX_LOG_ERROR(MMIOERR_CHUNKNOTFOUND, "by mmioDescend() MMIO_FINDRIFF (no riff wave file)");
+      SNX_map_mmio_to_snx_error(MMIOERR_CHUNKNOTFOUND, TRUE);
+    }
+    m_bEncrypted = TRUE;
+    if (!ReadEncryptionValueFromEnvironment(&m_byEncryptionValue)) {
+      SNX_RAISE(SNX_ERR_ACCESS_DENIED, "ERROR file access denied - file is encrypted");
+    }
+    m_bDecrypt = TRUE;
+  }
+  init_header_data();
+}
+
+void CWavFile::init_header_data() {
+  initbegin_and_sizeof_data();
+  DWORD size = 0;
+  get_sizeof_format(&size);
+  if (size > kMaxFormatSize) SNX_RAISE(SNX_ERR_INVALID_WAVFMT, "init_header_data: fmt chunk too large");
+  m_pWaveFormat.assign(std::max<DWORD>(size, sizeof(WAVEFORMATEX)), 0);
+  if (read_format(reinterpret_cast<WAVEFORMATEX*>(m_pWaveFormat.data()), size) != SNX_OK) {
+    SNX_RAISE(SNX_ERR_INVALID_WAVFMT, "init_header_data: fmt chunk not readable");
+  }
+  const WAVEFORMATEX* format = get_format();
+  if (format->nBlockAlign == 0 || format->nAvgBytesPerSec == 0) {
+    SNX_RAISE(SNX_ERR_INVALID_WAVFMT, "FFD_INVALID_FORMAT block alignment or byte rate is 0");
+  }
+  // Leave the file at the first data byte for the reader.
+  seek_or_raise(static_cast<LONG>(m_dwDataOffset), SEEK_SET, SNX_ERR_READ_FILE, "by mmioSeek() data start");
+}
+
+void CWavFile::initbegin_and_sizeof_data() {
+  MMCKINFO riff{};
+  descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
+  m_mmckInfoData = MMCKINFO{};
+  if (!find_chunk(riff, kData, &m_mmckInfoData, true)) {
+    SNX_LOG_ERROR(MMIOERR_CHUNKNOTFOUND, "by mmioDescend() into data chunk");
+    SNX_map_mmio_to_snx_error(MMIOERR_CHUNKNOTFOUND, TRUE);
+  }
+  m_dwDataOffset = m_mmckInfoData.dwDataOffset;
+  m_dwDataSize = m_mmckInfoData.cksize;
+  SNX_LOG_DETAIL("m_dwDataSize", "%u", m_dwDataSize);
+  seek_or_raise(static_cast<LONG>(m_dwDataOffset), SEEK_SET, SNX_ERR_READ_FILE, "by mmioSeek() data start");
+}
+
+void CWavFile::get_sizeof_data(DWORD* pdwSize_p) {
+  initbegin_and_sizeof_data();
+  *pdwSize_p = m_dwDataSize;
+}
+
+void CWavFile::get_sizeof_format(DWORD* pdwSize_p) {
+  *pdwSize_p = 0;
+  if (!m_hmmio) SNX_RAISE(SNX_ERR, "get_sizeof_format - file not open");
+  MMCKINFO riff{};
+  descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
+  MMCKINFO fmt{};
+  if (!find_chunk(riff, kFmt, &fmt, false)) {
+    SNX_LOG_ERROR(MMIOERR_CHUNKNOTFOUND, "by mmioDescend() fmt-chunk not found");
+    SNX_map_mmio_to_snx_error(MMIOERR_CHUNKNOTFOUND, TRUE);
+  }
+  if (fmt.cksize < sizeof(PCMWAVEFORMAT)) {
+    SNX_RAISE(SNX_ERR_INVALID_WAVFMT, "FFD_INVALID_FORMAT Size of fmt chunk < sizeof(PCMWAVEFORMAT)");
+  }
+  seek_or_raise(static_cast<LONG>(fmt.dwDataOffset), SEEK_SET, SNX_ERR_READ_FILE, "by mmioSeek() fmt chunk");
+  *pdwSize_p = fmt.cksize;
+}
+
+DWORD CWavFile::read_format(WAVEFORMATEX* pwaveFormatEx_p, DWORD dwSizeWavFmt) {
+  const LONG read =
+      mmioRead(m_hmmio, reinterpret_cast<HPSTR>(pwaveFormatEx_p), static_cast<LONG>(dwSizeWavFmt));
+  if (read != static_cast<LONG>(dwSizeWavFmt)) {
+    SNX_LOG_ERROR(SNX_ERR_INVALID_WAVFMT, "by mmioRead() fmt- chunk -> FILE_IO_ERROR");
+    return SNX_ERR_INVALID_WAVFMT;
+  }
+  return SNX_OK;
+}
+
+DWORD CWavFile::read_data(void* pvBuffer_p, DWORD dwBufferSize_p) {
+  // Never past the data chunk: the chunks behind it are no sound.
+  const LONG here = mmioSeek(m_hmmio, 0, SEEK_CUR);
+  const unsigned long long end = static_cast<unsigned long long>(m_dwDataOffset) + m_dwDataSize;
+  const DWORD left = here < 0 || static_cast<unsigned long long>(here) >= end
+                         ? 0
+                         : static_cast<DWORD>(end - static_cast<unsigned long long>(here));
+  const DWORD wanted = std::min(dwBufferSize_p, left);
+  if (wanted == 0) {
+    SNX_LOG_INFO("by mmioRead() read data -> end of file");
+    return 0;
+  }
+  const LONG read = mmioRead(m_hmmio, static_cast<HPSTR>(pvBuffer_p), static_cast<LONG>(wanted));
+  if (read < 0) SNX_RAISE(SNX_ERR_READ_FILE, "by mmioRead() read data");
+  if (read == 0) {
+    SNX_LOG_INFO("by mmioRead() read data -> end of file");
+    return 0;
+  }
+  if (m_bDecrypt) unscramble(pvBuffer_p, static_cast<DWORD>(read));
+  return static_cast<DWORD>(read);
+}
+
+void CWavFile::unscramble(void* pvBuffer_p, DWORD dwBytes_p) const {
+  BYTE* bytes = static_cast<BYTE*>(pvBuffer_p);
+  for (DWORD i = 0; i < dwBytes_p; ++i) bytes[i] ^= m_byEncryptionValue;
+}
+
+DWORD CWavFile::read_data_from_to(void* pvBuffer_p, DWORD dwStart, DWORD dwEnd, DWORD* pdwBytesRead_p) {
+  if (pdwBytesRead_p) *pdwBytesRead_p = 0;
+  if (!pvBuffer_p) SNX_RAISE(SNX_ERR_INVALID_PARAMETER, "ERROR pvBuffer = NULL");
+  if (dwEnd > m_dwDataSize) SNX_RAISE(SNX_ERR_INVALID_PARAMETER, " ERROR ReadData: invalid seek position:");
+  if (dwStart > dwEnd) SNX_RAISE(SNX_ERR_INVALID_PARAMETER, "ERROR ReadData: start behind end");
+  const LONG target = static_cast<LONG>(m_dwDataOffset + dwStart);
+  seek_or_raise(target, SEEK_SET, SNX_ERR_INVALID_PARAMETER, "ERROR ReadData: invalid seek position");
+  const DWORD wanted = dwEnd - dwStart;
+  const LONG read = wanted ? mmioRead(m_hmmio, static_cast<HPSTR>(pvBuffer_p), static_cast<LONG>(wanted)) : 0;
+  if (read < 0) SNX_RAISE(SNX_ERR_READ_FILE, "ERROR mmioRead()");
+  if (m_bDecrypt) unscramble(pvBuffer_p, static_cast<DWORD>(read));
+  if (pdwBytesRead_p) *pdwBytesRead_p = static_cast<DWORD>(read);
+  return static_cast<DWORD>(read);
+}
+
+DWORD CWavFile::ms_to_bytes(double dMs_p) const {
+  const WAVEFORMATEX* format = get_format();
+  if (!format || dMs_p <= 0) return 0;
+  const float bytes = static_cast<float>(format->nAvgBytesPerSec) * static_cast<float>(dMs_p) / 1000.0f;
+  if (!(bytes < 4294967296.0f)) return 0xFFFFFFFF - 0xFFFFFFFF % format->nBlockAlign;
+  const DWORD whole = static_cast<DWORD>(bytes);
+  return whole - whole % format->nBlockAlign;
+}
+
+double CWavFile::bytes_to_ms(DWORD dwBytes_p) const {
+  const WAVEFORMATEX* format = get_format();
+  if (!format || format->nAvgBytesPerSec == 0) return 0;
+  return static_cast<float>(dwBytes_p) * 1000.0f / static_cast<float>(format->nAvgBytesPerSec);
+}
+
+void CWavFile::read_data_ms(void* pvBuffer_p, DWORD dwStartMs, DWORD dwEndMs, DWORD* pdwMsRead_p) {
+  DWORD read = 0;
+  read_data_from_to(pvBuffer_p, ms_to_bytes(dwStartMs), ms_to_bytes(dwEndMs), &read);
+  if (pdwMsRead_p) *pdwMsRead_p = static_cast<DWORD>(bytes_to_ms(read));
+}
+
+DWORD CWavFile::read_cue_chunk(BYTE* pbyCuePoint_p) {
+  const KeepPosition keep(m_hmmio);
+  if (!pbyCuePoint_p) return SNX_ERR_INVALID_POINTER;
+  std::memset(pbyCuePoint_p, 0, kCuePointSize);
+  MMCKINFO riff{};
+  const DWORD result = SNX_CATCH("read_cue_chunk", SNX_ERR, [&] {
+    descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
+    return SNX_OK;
+  });
+  if (result != SNX_OK) return result;
+  MMCKINFO cue{};
+  const DWORD found = SNX_CATCH("read_cue_chunk", SNX_ERR, [&] {
+    return find_chunk(riff, kCue, &cue, false) ? SNX_OK : SNX_ERR_NOT_PRESENT;
+  });
+  if (found == SNX_OK)
+    seek_or_raise(static_cast<LONG>(cue.dwDataOffset), SEEK_SET, SNX_ERR_READ_FILE, "by mmioSeek() cue");
+  if (found != SNX_OK) {
+    SNX_LOG_ERROR(SNX_ERR_NOT_PRESENT, "by Descend into Cue chunk");
+    return SNX_ERR_NOT_PRESENT;
+  }
+  if (cue.cksize > kMaxCueBody) {
+    SNX_LOG_ERROR(cue.cksize, "Buffer size too small");
+    return SNX_ERR_BUFFER_TOO_SMALL;
+  }
+  BYTE body[kMaxCueBody] = {};
+  if (mmioRead(m_hmmio, reinterpret_cast<HPSTR>(body), static_cast<LONG>(cue.cksize)) !=
+      static_cast<LONG>(cue.cksize)) {
+    SNX_LOG_ERROR(SNX_ERR_READ_FILE, "by mmioRead(...) cue chunk info");
+    return SNX_ERR_READ_FILE;
+  }
+  if (cue.cksize > 4) std::memcpy(pbyCuePoint_p, body + 4, std::min<DWORD>(cue.cksize - 4, kCuePointSize));
+  return SNX_OK;
+}
+
+// The LIST/INFO chunk and its subchunks, walked chunk by chunk inside the
+// RIFF body; sizes that run past their chunk end the walk.
+CWavFile::ListInfo CWavFile::find_list_info(const MMCKINFO& riff) {
+  ListInfo list;
+  const DWORD end = riff_end(riff);
+  unsigned long long pos = static_cast<unsigned long long>(riff.dwDataOffset) + 4;
+  while (pos + kChunkHeaderSize <= end) {
+    BYTE header[12];
+    seek_or_raise(static_cast<LONG>(pos), SEEK_SET, SNX_ERR_READ_FILE, "by mmioSeek() chunk walk");
+    const DWORD want = pos + 12 <= end ? 12 : 8;
+    if (mmioRead(m_hmmio, reinterpret_cast<HPSTR>(header), static_cast<LONG>(want)) !=
+        static_cast<LONG>(want)) {
+      break;
+    }
+    const FOURCC id = GetDword(header);
+    const DWORD size = GetDword(header + 4);
+    if (id == kList && want == 12 && size >= 4 && GetDword(header + 8) == kInfo) {
+      list.present = true;
+      list.header_offset = static_cast<DWORD>(pos);
+      list.body_size = size;
+      const DWORD body_end =
+          static_cast<DWORD>(std::min<unsigned long long>(pos + kChunkHeaderSize + size, end));
+      std::vector<BYTE> body(body_end - static_cast<DWORD>(pos) - 12);
+      if (!body.empty() && mmioRead(m_hmmio, reinterpret_cast<HPSTR>(body.data()),
+                                    static_cast<LONG>(body.size())) != static_cast<LONG>(body.size())) {
+        SNX_RAISE(SNX_ERR_READ_FILE, "by mmioRead(...) LIST chunk info");
+      }
+      size_t p = 0;
+      while (p + kChunkHeaderSize <= body.size()) {
+        const FOURCC sub_id = GetDword(body.data() + p);
+        const DWORD sub_size = GetDword(body.data() + p + 4);
+        if (sub_size > body.size() - p - kChunkHeaderSize) {
+          note_repair("INFO subchunk cut by the end of its LIST");
+          break;
+        }
+        const BYTE* sub_body = body.data() + p + kChunkHeaderSize;
+        list.subchunks.push_back({sub_id, std::vector<BYTE>(sub_body, sub_body + sub_size)});
+        p += kChunkHeaderSize + Padded(sub_size);
+      }
+      return list;
+    }
+    pos += kChunkHeaderSize + static_cast<unsigned long long>(Padded(size));
+  }
+  return list;
+}
+
+// Writes the LIST/INFO with `subchunks` so that no other chunk is touched: in
+// place when the size stays or the LIST is the last chunk, in place with a
+// JUNK chunk behind it when it shrinks by room enough for one; otherwise the
+// old LIST becomes JUNK and the new one is appended to the RIFF body.
+void CWavFile::write_list_info(const MMCKINFO& riff, const ListInfo& old_list,
+                               const std::vector<Subchunk>& subchunks) {
+  std::vector<BYTE> chunk;
+  AppendDword(chunk, kList);
+  AppendDword(chunk, 0);
+  AppendDword(chunk, kInfo);
+  for (const Subchunk& sub : subchunks) {
+    AppendDword(chunk, sub.id);
+    AppendDword(chunk, static_cast<DWORD>(sub.body.size()));
+    chunk.insert(chunk.end(), sub.body.begin(), sub.body.end());
+    if (sub.body.size() & 1) chunk.push_back(0);
+  }
+  const DWORD body_size = static_cast<DWORD>(chunk.size() - kChunkHeaderSize);
+  std::memcpy(chunk.data() + 4, &body_size, 4);
+
+  const DWORD end = riff_end(riff);
+  const DWORD new_total = static_cast<DWORD>(chunk.size());
+  DWORD write_at = end;
+  bool in_last_place = false;
+  std::vector<BYTE> filler;
+  if (old_list.present) {
+    const DWORD old_total = kChunkHeaderSize + Padded(old_list.body_size);
+    const bool last = static_cast<unsigned long long>(old_list.header_offset) + old_total >= end;
+    if (new_total == old_total) {
+      write_at = old_list.header_offset;
+    } else if (new_total + kChunkHeaderSize <= old_total) {
+      // Shrunk: a JUNK chunk takes the room that is left.
+      write_at = old_list.header_offset;
+      AppendDword(filler, kJunk);
+      AppendDword(filler, old_total - new_total - kChunkHeaderSize);
+      filler.resize(old_total - new_total, 0);
+    } else if (last) {
+      write_at = old_list.header_offset;
+      in_last_place = true;
+    } else {
+      const DWORD junk = kJunk;
+      seek_or_raise(static_cast<LONG>(old_list.header_offset), SEEK_SET, SNX_ERR, "by mmioSeek() old LIST");
+      write_or_raise(&junk, 4, SNX_ERR_WRITE_FILE, "by mmioWrite() JUNK id");
+    }
+  }
+  seek_or_raise(static_cast<LONG>(write_at), SEEK_SET, SNX_ERR, "by mmioSeek(). Seek to End error");
+  write_or_raise(chunk.data(), new_total, SNX_ERR_WRITE_FILE, "by mmioWrite(...) LIST: chunk info");
+  write_or_raise(filler.data(), static_cast<DWORD>(filler.size()), SNX_ERR_WRITE_FILE, "by mmioWrite() JUNK");
+  const unsigned long long written_end =
+      static_cast<unsigned long long>(write_at) + new_total + filler.size();
+  // The last LIST may also have shrunk by less than a chunk header: the RIFF
+  // then ends with it and the few bytes behind are outside.
+  const unsigned long long final_end =
+      in_last_place ? written_end : std::max<unsigned long long>(written_end, end);
+  const DWORD riff_size = static_cast<DWORD>(final_end - riff.dwDataOffset);
+  seek_or_raise(static_cast<LONG>(riff.dwDataOffset - 4), SEEK_SET, SNX_ERR, "by mmioSeek() RIFF size");
+  write_or_raise(&riff_size, 4, SNX_ERR, "by mmioAscend() out of RIFF chunk");
+}
+
+CWavFile::Subchunk CWavFile::find_subchunk(FOURCC id, const char* pszMissing_p) {
+  const KeepPosition keep(m_hmmio);
+  MMCKINFO riff{};
+  descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
+  ListInfo list = find_list_info(riff);
+  if (!list.present) SNX_RAISE(SNX_ERR_NOT_PRESENT, "by Descend into LIST chunk");
+  const auto it = std::find_if(list.subchunks.begin(), list.subchunks.end(),
+                               [id](const Subchunk& sub) { return sub.id == id; });
+  if (it == list.subchunks.end()) SNX_RAISE(SNX_ERR_NOT_PRESENT, pszMissing_p);
+  return *it;
+}
+
+void CWavFile::replace_subchunk(FOURCC id, const BYTE* pbyData_p, DWORD dwSize_p, const char* pszWhat_p) {
+  const KeepPosition keep(m_hmmio);
+  if (!m_hmmio) SNX_RAISE(SNX_ERR, "no file open");
+  MMCKINFO riff{};
+  descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
+  const ListInfo old_list = find_list_info(riff);
+  std::vector<Subchunk> subchunks = old_list.subchunks;
+  const auto it =
+      std::find_if(subchunks.begin(), subchunks.end(), [id](const Subchunk& sub) { return sub.id == id; });
+  std::vector<BYTE> body(pbyData_p, pbyData_p + dwSize_p);
+  if (it != subchunks.end()) {
+    it->body = std::move(body);
+  } else {
+    subchunks.push_back({id, std::move(body)});
+  }
+  // The format history grows at every conversion; it stays last.
+  std::stable_partition(subchunks.begin(), subchunks.end(),
+                        [](const Subchunk& sub) { return sub.id != kIsrf; });
+  SNX_LOG_INFO(pszWhat_p);
+  write_list_info(riff, old_list, subchunks);
+}
+
+void CWavFile::read_listinfo_subchunk(LPCSTR lpszId_p, BYTE* pbyBuffer_p, DWORD dwBufferSize_p,
+                                      DWORD* pdwSize_p) {
+  SNX_LOG_ENTRY("CWavFile::read_listinfo_subchunk(...)");
+  SNX_LOG_PARAM("lpszId_p", "%s", lpszId_p ? lpszId_p : "(null)");
+  if (pdwSize_p) *pdwSize_p = 0;
+  const Subchunk sub = find_subchunk(IdFromText(lpszId_p), "by Descend into I... chunk");
+  if (sub.body.size() > dwBufferSize_p) SNX_RAISE(SNX_ERR_BUFFER_TOO_SMALL, "Buffer size too small");
+  std::memcpy(pbyBuffer_p, sub.body.data(), sub.body.size());
+  if (pdwSize_p) *pdwSize_p = static_cast<DWORD>(sub.body.size());
+}
+
+void CWavFile::write_listinfo_subchunk(LPCSTR lpszId_p, const BYTE* pbyData_p, DWORD dwSize_p) {
+  SNX_LOG_ENTRY("CWavFile::write_listinfo_subchunk(...)");
+  SNX_LOG_PARAM("lpszId_p", "%s", lpszId_p ? lpszId_p : "(null)");
+  SNX_LOG_PARAM("dwSize_p", "%u", dwSize_p);
+  replace_subchunk(IdFromText(lpszId_p), pbyData_p, dwSize_p, "by mmioCreateChunk() I... chunk");
+}
+
+void CWavFile::read_icmt_chunk(LPSTR lpszIcmtChunkInfo_p, DWORD dwBufferSize_p) {
+  try {
+    DWORD size = 0;
+    read_listinfo_subchunk("ICMT", reinterpret_cast<BYTE*>(lpszIcmtChunkInfo_p), dwBufferSize_p, &size);
+  } catch (const snx::SnxError& e) {
+    if (e.code == SNX_ERR_NOT_PRESENT)
+      SNX_LOG_WARNING("Warning by Descend into ICMT chunk: Chunk not existing");
+    throw;
+  }
+}
+
+void CWavFile::write_icmt_chunk(const BYTE* lpszIcmtChunkInfo_p, DWORD dwSize_p) {
+  if (!lpszIcmtChunkInfo_p)
+    SNX_RAISE(SNX_ERR_INVALID_CHUNKINFO, "SNX_ERR_INVALID_CHUNKINFO, chunk info is NULL");
+  replace_subchunk(kIcmt, lpszIcmtChunkInfo_p, dwSize_p, "by mmioCreateChunk() ICMT chunk");
+}
+
+void CWavFile::read_source_chunk(LPSTR lpszSourceChunkInfo_p, DWORD dwBufferSize_p) {
+  const Subchunk sub = find_subchunk(kIsrc, "by Descend into SOURCE chunk");
+  if (sub.body.size() > dwBufferSize_p) SNX_RAISE(SNX_ERR_BUFFER_TOO_SMALL, "Buffer size too small");
+  std::memcpy(lpszSourceChunkInfo_p, sub.body.data(), sub.body.size());
+}
+
+void CWavFile::write_source_chunk(LPCSTR lpszSourceChunkInfo_p) {
+  if (!lpszSourceChunkInfo_p)
+    SNX_RAISE(SNX_ERR_INVALID_CHUNKINFO, "SNX_ERR_INVALID_CHUNKINFO, chunk info is NULL");
+  const DWORD size = static_cast<DWORD>(std::strlen(lpszSourceChunkInfo_p) + 1);
+  replace_subchunk(kIsrc, reinterpret_cast<const BYTE*>(lpszSourceChunkInfo_p), size,
+                   "by mmioCreateChunk() ISRC chunk");
+}
+
+DWORD CWavFile::get_sizeof_list(DWORD* pdwSize_p) {
+  const KeepPosition keep(m_hmmio);
+  *pdwSize_p = 0;
+  return SNX_CATCH("get_sizeof_list", SNX_ERR, [&] {
+    MMCKINFO riff{};
+    descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
+    MMCKINFO list{};
+    if (!find_chunk(riff, kList, &list, false)) return SNX_ERR_NOT_PRESENT;
+    *pdwSize_p = list.cksize;
+    return SNX_OK;
+  });
+}
+
+void CWavFile::read_list_chunk(BYTE* lpszListChunkInfo_p, DWORD dwBufferSize_p, DWORD* pdwSize_p) {
+  const KeepPosition keep(m_hmmio);
+  MMCKINFO riff{};
+  descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
+  const ListInfo list = find_list_info(riff);
+  if (!list.present) SNX_RAISE(SNX_ERR_NOT_PRESENT, "by Descend into LIST chunk");
+  std::vector<BYTE> body;
+  AppendDword(body, kInfo);
+  for (const Subchunk& sub : list.subchunks) {
+    AppendDword(body, sub.id);
+    AppendDword(body, static_cast<DWORD>(sub.body.size()));
+    body.insert(body.end(), sub.body.begin(), sub.body.end());
+    if (sub.body.size() & 1) body.push_back(0);
+  }
+  if (body.size() > dwBufferSize_p) SNX_RAISE(SNX_ERR_BUFFER_TOO_SMALL, "Buffer size too small");
+  std::memcpy(lpszListChunkInfo_p, body.data(), body.size());
+  if (pdwSize_p) *pdwSize_p = static_cast<DWORD>(body.size());
+}
+
+void CWavFile::write_list_chunk(const BYTE* pbyBody_p, DWORD dwSize_p) {
+  if (!pbyBody_p) SNX_RAISE(SNX_ERR_INVALID_CHUNKINFO, "SNX_ERR_INVALID_CHUNKINFO, chunk info is NULL");
+  // The body as a LIST holds it: the type "INFO", then subchunks.
+  std::vector<Subchunk> subchunks;
+  size_t p = dwSize_p >= 4 && GetDword(pbyBody_p) == kInfo ? 4 : 0;
+  while (p + kChunkHeaderSize <= dwSize_p) {
+    const DWORD sub_size = GetDword(pbyBody_p + p + 4);
+    if (sub_size > dwSize_p - p - kChunkHeaderSize) break;
+    const BYTE* sub_body = pbyBody_p + p + kChunkHeaderSize;
+    subchunks.push_back({GetDword(pbyBody_p + p), std::vector<BYTE>(sub_body, sub_body + sub_size)});
+    p += kChunkHeaderSize + Padded(sub_size);
+  }
+  const KeepPosition keep(m_hmmio);
+  MMCKINFO riff{};
+  descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
+  write_list_info(riff, find_list_info(riff), subchunks);
+}
+
+DWORD CWavFile::read_source_format_history() {
+  m_pbyFormatHistory.clear();
+  try {
+    const Subchunk sub = find_subchunk(kIsrf, "Cannot Descend into ISRF chunk -> return error");
+    if (sub.body.size() < kMinHistorySize) {
+      SNX_LOG_ERROR(SNX_ERR_NOT_PRESENT, "ISRF chunk too short -> return error");
+      return SNX_ERR_NOT_PRESENT;
+    }
+    if (std::memcmp(sub.body.data(), SNX_ISRF_KEY, sizeof SNX_ISRF_KEY - 1) != 0) {
+      SNX_LOG_WARNING("ISRF chunk is no valid SNXAPI source format chunk");
+      return SNX_ERR_NOT_PRESENT;
+    }
+    const DWORD entries = (static_cast<DWORD>(sub.body.size()) - SNX_ISRF_HEADER_SIZE) / SNX_ISRF_ENTRY_SIZE;
+    m_pbyFormatHistory.assign(sub.body.begin() + SNX_ISRF_HEADER_SIZE,
+                              sub.body.begin() + SNX_ISRF_HEADER_SIZE + entries * SNX_ISRF_ENTRY_SIZE);
+    return SNX_OK;
+  } catch (const snx::SnxError&) {
+    return SNX_ERR_NOT_PRESENT;
+  }
+}
+
+void CWavFile::update_source_format_history(const WAVEFORMATEX* pSourceFormat_p) {
+  if (!pSourceFormat_p) return;
+  std::vector<BYTE> body;
+  try {
+    const Subchunk sub = find_subchunk(kIsrf, "Cannot Descend into ISRF chunk");
+    body = sub.body;
+  } catch (const snx::SnxError&) {
+  }
+  if (body.size() < kMinHistorySize || std::memcmp(body.data(), SNX_ISRF_KEY, sizeof SNX_ISRF_KEY - 1) != 0) {
+    if (!body.empty()) SNX_LOG_INFO("ISRF chunk is too small -> Write new contents");
+    body.assign(SNX_ISRF_KEY, SNX_ISRF_KEY + SNX_ISRF_HEADER_SIZE - 2);
+    body.push_back(0);
+    body.push_back(0);
+  } else {
+    // Whole entries only; a torn tail is dropped.
+    body.resize(SNX_ISRF_HEADER_SIZE +
+                (body.size() - SNX_ISRF_HEADER_SIZE) / SNX_ISRF_ENTRY_SIZE * SNX_ISRF_ENTRY_SIZE);
+  }
+  const BYTE* entry = reinterpret_cast<const BYTE*>(pSourceFormat_p);
+  body.insert(body.end(), entry, entry + SNX_ISRF_ENTRY_SIZE);
+  replace_subchunk(kIsrf, body.data(), static_cast<DWORD>(body.size()), "update_source_format_history");
+}
+
+DWORD CWavFile::update_fact_chunk(DWORD dwSampleLength_p) {
+  return SNX_CATCH("update_fact_chunk", SNX_ERR, [&] {
+    MMCKINFO riff{};
+    descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
+    MMCKINFO fact{};
+    if (!find_chunk(riff, kFact, &fact, false) || fact.cksize < 4) {
+      SNX_LOG_ERROR(SNX_ERR, "by BRXWAVE_descend_into_wanted_chunk() fact chunk -> SNX_ERR");
+      return SNX_ERR;
+    }
+    if (mmioSeek(m_hmmio, static_cast<LONG>(fact.dwDataOffset), SEEK_SET) !=
+            static_cast<LONG>(fact.dwDataOffset) ||
+        mmioWrite(m_hmmio, reinterpret_cast<const char*>(&dwSampleLength_p), 4) != 4) {
+      SNX_LOG_ERROR(SNX_ERR, "by mmioWrite(...) dwSampleLength into fact chunk -> SNX_ERR");
+      return SNX_ERR;
+    }
+    return SNX_OK;
+  });
+}
+
+void CWavFile::create_new_wave_file(LPCSTR lpszFilepath_p, DWORD dwOpenFlags_p,
+                                    const WAVEFORMATEX* pWaveFormat_p) {
+  create_new_wave_file(lpszFilepath_p, dwOpenFlags_p, pWaveFormat_p, FALSE);
+}
+
+void CWavFile::create_new_wave_file(LPCSTR lpszFilepath_p, DWORD dwOpenFlags_p,
+                                    const WAVEFORMATEX* pWaveFormat_p, BOOL bEncrypted_p) {
+  SNX_LOG_ENTRY("CWavFile::create_new_wave_file(...)");
+  SNX_LOG_PARAM("lpszFilepath_p", "%s", lpszFilepath_p ? lpszFilepath_p : "(null)");
+  SNX_LOG_PARAM("dwOpenFlags_p", "%x", dwOpenFlags_p);
+  if (!pWaveFormat_p) SNX_RAISE(SNX_ERR_INVALID_WAVFMT, "wave format is NULL");
+  cleanup();
+  m_bEncrypted = FALSE;
+  m_bDecrypt = FALSE;
+  if (bEncrypted_p) {
+    if (!ReadEncryptionValueFromEnvironment(&m_byEncryptionValue)) {
+      SNX_RAISE(SNX_ERR_INVALID_PARAMETER,
+                "ERROR: Encryption not enabled - invalid parameter CREATE_ENCRYPTED");
+    }
+    m_bEncrypted = TRUE;
+    m_bDecrypt = TRUE;
+  }
+  std::memcpy(&m_pcmWaveFormat, pWaveFormat_p, sizeof m_pcmWaveFormat);
+  MMIOINFO info{};
+  m_hmmio = mmioOpenA(const_cast<LPSTR>(lpszFilepath_p), &info, dwOpenFlags_p);
+  if (!m_hmmio) {
+    const UINT error = info.wErrorRet ? info.wErrorRet : MMIOERR_CANNOTOPEN;
+    SNX_LOG_ERROR(error, "by mmioOpen() create new wave file");
+    SNX_map_mmio_to_snx_error(error, TRUE);
+  }
+  m_bWriting = true;
+  m_mmckInfoRiff = MMCKINFO{};
+  m_mmckInfoRiff.fccType = GetFormTypeId();
+  if (const MMRESULT r = mmioCreateChunk(m_hmmio, &m_mmckInfoRiff, MMIO_CREATERIFF); r != MMSYSERR_NOERROR) {
+    SNX_LOG_ERROR(r, "by mmioCreateChunk() MMIO_CREATERIFF");
+    SNX_map_mmio_to_snx_error(r, TRUE);
+  }
+  const DWORD extra = pWaveFormat_p->cbSize;
+  MMCKINFO fmt{};
+  fmt.ckid = kFmt;
+  fmt.cksize = static_cast<DWORD>(sizeof(WAVEFORMATEX)) + extra;
+  if (const MMRESULT r = mmioCreateChunk(m_hmmio, &fmt, 0); r != MMSYSERR_NOERROR) {
+    SNX_LOG_ERROR(r, "by mmioCreateChunk() fmt chunk");
+    SNX_map_mmio_to_snx_error(r, TRUE);
+  }
+  std::vector<BYTE> format(sizeof(WAVEFORMATEX) + extra, 0);
+  const bool zero_extra = pWaveFormat_p->wFormatTag == WAVE_FORMAT_BRX_CELP ||
+                          pWaveFormat_p->wFormatTag == WAVE_FORMAT_BRX_LPC_BB;
+  std::memcpy(format.data(), pWaveFormat_p, zero_extra ? sizeof(WAVEFORMATEX) : format.size());
+  write_or_raise(format.data(), static_cast<DWORD>(format.size()), SNX_ERR,
+                 "by mmioWrite() waveFormatEx -> SNX_ERR");
+  if (const MMRESULT r = mmioAscend(m_hmmio, &fmt, 0); r != MMSYSERR_NOERROR) {
+    SNX_LOG_ERROR(r, "mmioAscend() out of fmt chunk");
+    SNX_map_mmio_to_snx_error(r, TRUE);
+  }
+  MMCKINFO fact{};
+  fact.ckid = kFact;
+  fact.cksize = 4;
+  if (const MMRESULT r = mmioCreateChunk(m_hmmio, &fact, 0); r != MMSYSERR_NOERROR) {
+    SNX_LOG_ERROR(r, "by mmioCreateChunk() fact chunk");
+    SNX_map_mmio_to_snx_error(r, TRUE);
+  }
+  const DWORD samples = 0;
+  write_or_raise(&samples, 4, SNX_ERR, "by mmioWrite() dwSampleLength -> SNX_ERR");
+  if (const MMRESULT r = mmioAscend(m_hmmio, &fact, 0); r != MMSYSERR_NOERROR) {
+    SNX_LOG_ERROR(r, "by mmioAscend(...) out of fact chunk");
+    SNX_map_mmio_to_snx_error(r, TRUE);
+  }
+  m_mmckInfoData = MMCKINFO{};
+  m_mmckInfoData.ckid = kData;
+  if (const MMRESULT r = mmioCreateChunk(m_hmmio, &m_mmckInfoData, 0); r != MMSYSERR_NOERROR) {
+    SNX_LOG_ERROR(r, "by mmioCreateChunk(...) data chunk");
+    SNX_map_mmio_to_snx_error(r, TRUE);
+  }
+  m_dwWrittenDataSize = 0;
+}
+
+void CWavFile::write_data(const void* pBuffer, DWORD dwBufferSize_p) {
+  if (!m_bEncrypted) {
+    write_or_raise(pBuffer, dwBufferSize_p, SNX_ERR_WRITE_FILE, "by mmioWrite() write data");
+  } else {
+    std::vector<BYTE> scrambled(static_cast<const BYTE*>(pBuffer),
+                                static_cast<const BYTE*>(pBuffer) + dwBufferSize_p);
+    unscramble(scrambled.data(), dwBufferSize_p);
+    write_or_raise(scrambled.data(), dwBufferSize_p, SNX_ERR_WRITE_FILE, "by mmioWrite() write data");
+  }
+  m_dwWrittenDataSize += dwBufferSize_p;
+}
+
+void CWavFile::write_cue_chunk(const BYTE* pbyCueData_p, DWORD dwSize_p) {
+  const KeepPosition keep(m_hmmio);
+  if (!pbyCueData_p) SNX_RAISE(SNX_ERR_INVALID_POINTER, "SNX_ERR_INVALID_POINTER, invalid pointer");
+  MMCKINFO riff{};
+  descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
+  const DWORD end = riff_end(riff);
+  std::vector<BYTE> chunk;
+  AppendDword(chunk, kCue);
+  AppendDword(chunk, dwSize_p);
+  chunk.insert(chunk.end(), pbyCueData_p, pbyCueData_p + dwSize_p);
+  if (dwSize_p & 1) chunk.push_back(0);
+  seek_or_raise(static_cast<LONG>(end), SEEK_SET, SNX_ERR, "by mmioSeek(). Seek to End error");
+  write_or_raise(chunk.data(), static_cast<DWORD>(chunk.size()), SNX_ERR_WRITE_FILE,
+                 "by mmioWrite(...) cue chunk info");
+  const DWORD riff_size = static_cast<DWORD>(end + chunk.size() - riff.dwDataOffset);
+  seek_or_raise(static_cast<LONG>(riff.dwDataOffset - 4), SEEK_SET, SNX_ERR, "by mmioSeek() RIFF size");
+  write_or_raise(&riff_size, 4, SNX_ERR, "by mmioAscend() out of RIFF chunk");
+}
+
+void CWavFile::closing_work(const WAVEFORMATEX* pSourceFormat_p) {
+  SNX_LOG_ENTRY("CWavFile::closing_work(...)");
+  if (!m_hmmio || !m_bWriting) SNX_RAISE(SNX_ERR, "closing_work - no file being written");
+  m_mmckInfoData.dwFlags |= MMIO_DIRTY;
+  if (const MMRESULT r = mmioAscend(m_hmmio, &m_mmckInfoData, 0); r != MMSYSERR_NOERROR) {
+    SNX_LOG_ERROR(r, "by mmioAscend() out of data chunk");
+    SNX_map_mmio_to_snx_error(r, TRUE);
+  }
+  m_mmckInfoRiff.dwFlags |= MMIO_DIRTY;
+  if (const MMRESULT r = mmioAscend(m_hmmio, &m_mmckInfoRiff, 0); r != MMSYSERR_NOERROR) {
+    SNX_LOG_ERROR(r, "by mmioAscend() out of RIFF chunk");
+    SNX_map_mmio_to_snx_error(r, TRUE);
+  }
+  m_bWriting = false;
+  const DWORD data_size = m_mmckInfoData.cksize;
+  DWORD samples = 0;
+  if (m_pcmWaveFormat.wBitsPerSample == 16) {
+    samples = data_size / 2;
+  } else if (m_pcmWaveFormat.wBitsPerSample == 8) {
+    samples = data_size;
+  } else if (m_pcmWaveFormat.nAvgBytesPerSec != 0) {
+    samples = static_cast<DWORD>(static_cast<unsigned long long>(m_pcmWaveFormat.nSamplesPerSec) * data_size /
+                                 m_pcmWaveFormat.nAvgBytesPerSec);
+  }
+  if (update_fact_chunk(samples) != SNX_OK) SNX_RAISE(SNX_ERR, "by update_fact_chunk()");
+  if (pSourceFormat_p) update_source_format_history(pSourceFormat_p);
+  const DWORD closed = close_file();
+  if (closed != SNX_OK) SNX_RAISE(closed, "by close_file()");
+}
+
+DWORD CWavFile::close_file() {
+  if (!m_hmmio) return SNX_OK;
+  const MMRESULT result = mmioClose(m_hmmio, 0);
+  if (result != MMSYSERR_NOERROR) {
+    SNX_LOG_ERROR(result, "by mmioClose() ");
+    return SNX_map_mmio_to_snx_error(result, FALSE);
+  }
+  m_hmmio = nullptr;
+  return SNX_OK;
+}
+
+void CWavFile::cleanup() {
+  if (m_hmmio) mmioClose(m_hmmio, 0);
+  m_hmmio = nullptr;
+  m_bWriting = false;
+}
