@@ -1,6 +1,7 @@
 // Tools no one here wrote read what this library writes: ffmpeg, sox and
 // libsndfile (through its command-line tools) get the same frames and samples.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 #include "snxapi/dss_file.h"
 #include "snxapi/snx_result.h"
 #include "snxapi/snx_test_util.h"
+#include "snxapi/snxapi.h"
+#include "snxapi/wav_file.h"
+#include "snxapi/wav_test_util.h"
 
 namespace {
 
@@ -78,6 +82,128 @@ TEST(InteropTest, FfmpegDemuxesOurDssFileIntoTheSameFrames) {
     }
     EXPECT_EQ(packet[40], 0);
   }
+}
+
+// The sample bytes as each independent reader decodes them, in the file's own
+// sample format.
+Bytes DecodeWithSndfile(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) {
+    ADD_FAILURE() << "libsndfile: " << sf_strerror(nullptr);
+    return {};
+  }
+  Bytes out(1 << 20);
+  const sf_count_t n = sf_read_raw(file, out.data(), static_cast<sf_count_t>(out.size()));
+  sf_close(file);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+Bytes DecodeWithTool(const std::string& command_head, const std::string& path, const std::string& tail,
+                     const std::string& out) {
+  if (Shell(command_head + " '" + path + "' " + tail + " '" + out + "'") != 0) return {};
+  return snx_test::ReadAll(out);
+}
+
+Bytes DecodeWithFfmpeg(const std::string& path, int bits) {
+  const std::string codec = bits == 8 ? "-f u8 -acodec pcm_u8" : "-f s16le -acodec pcm_s16le";
+  return DecodeWithTool("ffmpeg -nostdin -v error -y -i", path, codec, path + ".ffmpeg.raw");
+}
+
+Bytes DecodeWithSox(const std::string& path) {
+  return DecodeWithTool("sox", path, "-t raw", path + ".sox.raw");
+}
+
+struct PcmCase {
+  WORD channels;
+  DWORD rate;
+  WORD bits;
+};
+
+class WavInteropTest : public ::testing::TestWithParam<PcmCase> {};
+
+TEST_P(WavInteropTest, EveryReaderGetsTheSamplesWeWrote) {
+  if (!HaveTool("ffmpeg") || !HaveTool("sox")) GTEST_SKIP() << "ffmpeg or sox not installed";
+  const PcmCase c = GetParam();
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("ours.wav");
+  const WORD align = static_cast<WORD>(c.channels * c.bits / 8);
+  const WAVEFORMATEX format{WAVE_FORMAT_PCM, c.channels, c.rate, c.rate * align, align, c.bits, 0};
+  const WAVEFORMATEX source{0x31, 1, 8000, 1625, 65, 0, 2};
+  const Bytes data = snx_test::RandomBytes(static_cast<size_t>(align) * 4001, c.rate, 0xFF);
+  {
+    CWavFile wav;
+    wav.create_new_wave_file(path.c_str(), MMIO_CREATE | MMIO_READWRITE | MMIO_EXCLUSIVE, &format);
+    wav.write_data(data.data(), static_cast<DWORD>(data.size()));
+    wav.closing_work(&source);  // a format history behind the data
+  }
+  Bytes markers(256, 0xFF);
+  ASSERT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), markers.data()), SNX_OK);
+  EXPECT_EQ(DecodeWithSndfile(path), data);
+  EXPECT_EQ(DecodeWithFfmpeg(path, c.bits), data);
+  EXPECT_EQ(DecodeWithSox(path), data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pcm, WavInteropTest,
+                         ::testing::Values(PcmCase{1, 16000, 16}, PcmCase{1, 8000, 8}, PcmCase{2, 22050, 16},
+                                           PcmCase{1, 11025, 16}));
+
+TEST(InteropTest, MarkersInAFfmpegWavWithListBeforeData) {
+  if (!HaveTool("ffmpeg") || !HaveTool("sox")) GTEST_SKIP() << "ffmpeg or sox not installed";
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("ffmpeg.wav");
+  ASSERT_EQ(Shell("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=0.3 -ar 16000 "
+                  "-metadata comment=dictation '" +
+                  path + "'"),
+            0);
+  const Bytes before = DecodeWithSndfile(path);
+  ASSERT_FALSE(before.empty());
+  Bytes markers(256, 0xFF);
+  const std::uint32_t pair[2] = {50, 150};
+  std::memcpy(markers.data(), pair, 8);
+  ASSERT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), markers.data()), SNX_OK);
+  Bytes back(256);
+  ASSERT_EQ(QLSNXReadSpokenInstructionMarkers(path.c_str(), back.data()), SNX_OK);
+  EXPECT_EQ(back, markers);
+  EXPECT_EQ(DecodeWithSndfile(path), before);
+  EXPECT_EQ(DecodeWithFfmpeg(path, 16), before);
+  EXPECT_EQ(DecodeWithSox(path), before);
+  // ffmpeg's own comment is still there.
+  char comment[32] = {};
+  CWavFile wav;
+  wav.open_file(path.c_str(), 0);
+  wav.read_icmt_chunk(comment, sizeof comment);
+  EXPECT_STREQ(comment, "dictation");
+}
+
+TEST(InteropTest, MarkersInAWavWithACuePointBehindTheList) {
+  if (!HaveTool("ffmpeg") || !HaveTool("sox")) GTEST_SKIP() << "ffmpeg or sox not installed";
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("cue.wav");
+  const Bytes data = snx_test::Samples16(3000, 11);
+  Bytes cue;
+  snx_test::Put32(cue, 1);
+  for (std::uint32_t v : {7u, 1200u, 0x61746164u, 0u, 0u, 1200u}) snx_test::Put32(cue, v);
+  snx_test::WriteAll(path,
+                     snx_test::Riff("WAVE", {snx_test::Fmt(1, 1, 16000, 16), snx_test::Chunk("data", data),
+                                             snx_test::List({snx_test::Chunk("ICMT", snx_test::Text("x"))}),
+                                             snx_test::Chunk("cue ", cue)}));
+  Bytes markers(256, 0xFF);
+  ASSERT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), markers.data()), SNX_OK);
+  EXPECT_EQ(DecodeWithSndfile(path), data);
+  EXPECT_EQ(DecodeWithFfmpeg(path, 16), data);
+  EXPECT_EQ(DecodeWithSox(path), data);
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr);
+  SF_CUES cues{};
+  ASSERT_EQ(sf_command(file, SFC_GET_CUE, &cues, sizeof cues), SF_TRUE);
+  sf_close(file);
+  ASSERT_EQ(cues.cue_count, 1u);
+  EXPECT_EQ(cues.cue_points[0].indx, 7);
+  EXPECT_EQ(cues.cue_points[0].position, 1200u);
+  EXPECT_EQ(cues.cue_points[0].sample_offset, 1200u);
 }
 
 }  // namespace

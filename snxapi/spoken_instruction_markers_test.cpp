@@ -190,3 +190,25 @@ TEST(WavMarkersTest, WavLayerCodesComeThrough) {
 }
 
 }  // namespace wav
+
+namespace wav {
+
+TEST(WavMarkersTest, CutRecordingGetsItsRealDataSizeBeforeTheListIsAppended) {
+  snx_test::ScratchFolder dir;
+  const Bytes data = snx_test::Samples16(400, 3);
+  // LIST before data (grows, so it moves behind), data cut by the end of the file.
+  Bytes file = Riff("WAVE", {Fmt(1, 1, 8000, 16), List({Chunk("ISFT", Text("Lavf"))}), Chunk("data", data)});
+  file.resize(file.size() - 301);  // an odd number of data bytes left
+  const std::string path = dir.File("cut.wav");
+  snx_test::WriteAll(path, file);
+  const Bytes markers = Markers(3);
+  ASSERT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), markers.data()), SNX_OK);
+  Bytes back(256);
+  ASSERT_EQ(QLSNXReadSpokenInstructionMarkers(path.c_str(), back.data()), SNX_OK);
+  EXPECT_EQ(back, markers);
+  const Bytes after = snx_test::ReadAll(path);
+  EXPECT_EQ(snx_test::FindChunk(after, "data"), Bytes(data.begin(), data.end() - 301));
+  EXPECT_EQ(snx_test::Le32(after, 4) + 8, after.size());
+}
+
+}  // namespace wav

@@ -36,6 +36,7 @@ constexpr DWORD kMaxCueBody = 28;
 // The largest format a WAVEFORMATEX can describe: 18 bytes and a 16-bit
 // extra size.
 constexpr DWORD kMaxFormatSize = 18 + 0xFFFF;
+constexpr LONG kReadBufferSize = 64 * 1024;
 constexpr DWORD kMinHistorySize = SNX_ISRF_HEADER_SIZE + SNX_ISRF_ENTRY_SIZE;
 
 DWORD Padded(DWORD size) {
@@ -138,6 +139,35 @@ DWORD CWavFile::riff_end(const MMCKINFO& riff) {
   return static_cast<DWORD>(std::min<unsigned long long>(declared, file_size()));
 }
 
+// Where a chunk can be appended to the RIFF body: behind the last whole
+// chunk. A last chunk cut by the end of the file (a recording that stopped)
+// first gets the size of what it holds, and its pad byte, so that the new
+// chunk does not land inside it.
+DWORD CWavFile::append_position(const MMCKINFO& riff) {
+  const DWORD end = riff_end(riff);
+  unsigned long long pos = static_cast<unsigned long long>(riff.dwDataOffset) + 4;
+  while (pos + kChunkHeaderSize <= end) {
+    BYTE header[8];
+    seek_or_raise(static_cast<LONG>(pos), SEEK_SET, SNX_ERR_READ_FILE, "by mmioSeek() chunk walk");
+    if (mmioRead(m_hmmio, reinterpret_cast<HPSTR>(header), 8) != 8) break;
+    DWORD size = GetDword(header + 4);
+    const unsigned long long data = pos + kChunkHeaderSize;
+    if (data + size > end) {
+      size = static_cast<DWORD>(end - data);
+      seek_or_raise(static_cast<LONG>(pos + 4), SEEK_SET, SNX_ERR, "by mmioSeek() chunk size");
+      write_or_raise(&size, 4, SNX_ERR_WRITE_FILE, "by mmioWrite() chunk size");
+      note_repair("chunk cut by the end of the file given its real size");
+    }
+    pos = data + Padded(size);
+    if (pos > end) {
+      const BYTE pad = 0;
+      seek_or_raise(static_cast<LONG>(end), SEEK_SET, SNX_ERR, "by mmioSeek() pad byte");
+      write_or_raise(&pad, 1, SNX_ERR_WRITE_FILE, "by mmioWrite() pad byte");
+    }
+  }
+  return static_cast<DWORD>(pos);
+}
+
 bool CWavFile::read_riff_header(FOURCC form, MMCKINFO* pRiff_p) {
   if (mmioSeek(m_hmmio, 0, SEEK_SET) != 0) SNX_LOG_ERROR(0, "by mmioSeek() SEEK_SET 0");
   BYTE header[12];
@@ -203,9 +233,14 @@ void CWavFile::open_file(LPCSTR lpszFilepath_p, DWORD dwOpenFlags_p) {
   SNX_LOG_PARAM("dwOpenFlags_p", "%x", dwOpenFlags_p);
   cleanup();
   m_repairs.clear();
+  // Read through a buffer of its own: the data are read in small pieces by
+  // the converters, and each system read costs a lock check of the file.
   MMIOINFO info{};
+  info.cchBuffer = kReadBufferSize;
   SetLastError(0);
-  m_hmmio = lpszFilepath_p ? mmioOpenA(const_cast<LPSTR>(lpszFilepath_p), &info, dwOpenFlags_p) : nullptr;
+  m_hmmio = lpszFilepath_p
+                ? mmioOpenA(const_cast<LPSTR>(lpszFilepath_p), &info, dwOpenFlags_p | MMIO_ALLOCBUF)
+                : nullptr;
   if (!m_hmmio) {
     UINT error = lpszFilepath_p ? info.wErrorRet : MMIOERR_FILENOTFOUND;
     if (GetLastError() == ERROR_SHARING_VIOLATION) error = MMIOERR_SHARINGVIOLATION;
@@ -456,7 +491,8 @@ void CWavFile::write_list_info(const MMCKINFO& riff, const ListInfo& old_list,
 
   const DWORD end = riff_end(riff);
   const DWORD new_total = static_cast<DWORD>(chunk.size());
-  DWORD write_at = end;
+  DWORD write_at = 0;
+  bool append = true;
   bool in_last_place = false;
   std::vector<BYTE> filler;
   if (old_list.present) {
@@ -464,14 +500,17 @@ void CWavFile::write_list_info(const MMCKINFO& riff, const ListInfo& old_list,
     const bool last = static_cast<unsigned long long>(old_list.header_offset) + old_total >= end;
     if (new_total == old_total) {
       write_at = old_list.header_offset;
+      append = false;
     } else if (new_total + kChunkHeaderSize <= old_total) {
       // Shrunk: a JUNK chunk takes the room that is left.
       write_at = old_list.header_offset;
+      append = false;
       AppendDword(filler, kJunk);
       AppendDword(filler, old_total - new_total - kChunkHeaderSize);
       filler.resize(old_total - new_total, 0);
     } else if (last) {
       write_at = old_list.header_offset;
+      append = false;
       in_last_place = true;
     } else {
       const DWORD junk = kJunk;
@@ -479,6 +518,7 @@ void CWavFile::write_list_info(const MMCKINFO& riff, const ListInfo& old_list,
       write_or_raise(&junk, 4, SNX_ERR_WRITE_FILE, "by mmioWrite() JUNK id");
     }
   }
+  if (append) write_at = append_position(riff);
   seek_or_raise(static_cast<LONG>(write_at), SEEK_SET, SNX_ERR, "by mmioSeek(). Seek to End error");
   write_or_raise(chunk.data(), new_total, SNX_ERR_WRITE_FILE, "by mmioWrite(...) LIST: chunk info");
   write_or_raise(filler.data(), static_cast<DWORD>(filler.size()), SNX_ERR_WRITE_FILE, "by mmioWrite() JUNK");
@@ -783,7 +823,7 @@ void CWavFile::write_cue_chunk(const BYTE* pbyCueData_p, DWORD dwSize_p) {
   if (!pbyCueData_p) SNX_RAISE(SNX_ERR_INVALID_POINTER, "SNX_ERR_INVALID_POINTER, invalid pointer");
   MMCKINFO riff{};
   descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
-  const DWORD end = riff_end(riff);
+  const DWORD end = append_position(riff);
   std::vector<BYTE> chunk;
   AppendDword(chunk, kCue);
   AppendDword(chunk, dwSize_p);

@@ -148,6 +148,7 @@ class CWavFile {
   void init_header_data();
   DWORD file_size();
   DWORD riff_end(const MMCKINFO& riff);
+  DWORD append_position(const MMCKINFO& riff);
   ListInfo find_list_info(const MMCKINFO& riff);
   void write_list_info(const MMCKINFO& riff, const ListInfo& old_list,
                        const std::vector<Subchunk>& subchunks);

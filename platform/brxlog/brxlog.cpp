@@ -115,8 +115,13 @@ class Log {
     std::lock_guard lock(mutex_);
     Sink* sink = Find(module);
     if (!sink) return;
-    sink->Write(Stamp() + " " + (module ? module : "") + " " + (source ? source : "") + "(" +
-                std::to_string(line) + ") " + kind + " " + text + "\n");
+    std::string out = Stamp();
+    for (const char* part : {" ", module ? module : "", " ", source ? source : "", "("}) out.append(part);
+    out.append(std::to_string(line));
+    for (const char* part : {") ", kind, " "}) out.append(part);
+    out.append(text);
+    out.push_back('\n');
+    sink->Write(out);
   }
 
   void OpenChannel(const char* module, const char* ini_path) {
@@ -220,7 +225,7 @@ void BrxLogParameter(LPCSTR module, LPCSTR source, INT line, LPCSTR name, LPCSTR
   va_start(args, format);
   const std::string value = FormatValue(format, args);
   va_end(args);
-  Log::Instance().Write(module, source, line, "PARAM", Text(name) + " = " + value);
+  Log::Instance().Write(module, source, line, "PARAM", Text(name).append(" = ").append(value));
 }
 
 void BrxLogWarning(LPCSTR module, LPCSTR source, INT line, LPCSTR text, LPCSTR message) {
@@ -241,12 +246,14 @@ void BrxLogDetail(LPCSTR module, LPCSTR source, INT line, LPCSTR name, LPCSTR fo
   va_start(args, format);
   const std::string value = FormatValue(format, args);
   va_end(args);
-  Log::Instance().Write(module, source, line, "DETAIL", Text(name) + " = " + value);
+  Log::Instance().Write(module, source, line, "DETAIL", Text(name).append(" = ").append(value));
 }
 
 void BrxLogError(LPCSTR module, LPCSTR source, INT line, DWORD code, LPCSTR message) {
   if (!Log::Instance().Enabled(module)) return;
-  Log::Instance().Write(module, source, line, "ERROR", "(" + std::to_string(code) + ") " + Text(message));
+  std::string text = "(";
+  text.append(std::to_string(code)).append(") ").append(Text(message));
+  Log::Instance().Write(module, source, line, "ERROR", text);
 }
 
 BOOL BrxLogIsEnabled(LPCSTR module) {
