@@ -35,7 +35,12 @@ ULONG ComObjectRoot::Inner::AddRef() {
 
 ULONG ComObjectRoot::Inner::Release() {
   ULONG left = --root_.refs_;
-  if (left == 0) delete &root_;
+  if (left == 0) {
+    // References taken and given back while the object is destroyed (an
+    // event fired from its destructor holds one) must not destroy it twice.
+    root_.refs_ = kDestroying;
+    delete &root_;
+  }
   return left;
 }
 

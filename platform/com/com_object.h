@@ -87,6 +87,8 @@ class ComObjectRoot {
 
   void Attach(ComModule& module, IUnknown* outer);
 
+  static constexpr ULONG kDestroying = 0x40000000;
+
   Inner inner_;
   std::atomic<ULONG> refs_{0};
   IUnknown* outer_ = nullptr;  // not owned: the outer object owns us

@@ -111,7 +111,7 @@ class Counter : public platform::DispatchImpl<IDispatch, Counter>,
  private:
   LONG value_ = 0;
   std::string label_ = "on";
-  platform::ConnectionPoint events_{*this, DIID_CounterEvents};
+  platform::ConnectionPoint events_{*this, *this, DIID_CounterEvents};
 };
 
 platform::ComModule g_module;
@@ -351,6 +351,21 @@ TEST_F(ComObjectTest, AdviseUnadviseAndEnumeration) {
   EXPECT_EQ(found, point.get());
   found->Release();
   EXPECT_EQ(points->Next(1, &found, nullptr), S_FALSE);
+}
+
+// Fires from its destructor, as a control that deinitialises itself there.
+class FiringToTheEnd : public Counter {
+ public:
+  ~FiringToTheEnd() override { Fire(9); }
+};
+
+TEST_F(ComObjectTest, FiringFromTheDestructorDoesNotDestroyTwice) {
+  ComPtr<IDispatch> object;
+  ASSERT_EQ(platform::CreateComObject<FiringToTheEnd>(g_module, nullptr, IID_IDispatch, object.PutVoid()),
+            S_OK);
+  Connect(Impl(object).events(), "last");
+  object.Reset();
+  EXPECT_EQ(log_, (std::vector<std::string>{"last9"}));
 }
 
 TEST_F(ComObjectTest, SinkWithoutTheInterfaceCannotConnect) {

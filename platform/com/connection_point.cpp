@@ -94,7 +94,7 @@ HRESULT ConnectionPoint::GetConnectionInterface(IID* iid) {
 
 HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** out) {
   if (!out) return E_POINTER;
-  container_.AddRef();
+  AddRef();
   *out = &container_;
   return S_OK;
 }
@@ -145,8 +145,10 @@ void ConnectionPoint::Compact() {
 }
 
 void ConnectionPoint::ForEachSink(const std::function<void(IUnknown* sink)>& call) {
-  // The object must outlive the firing even if a sink releases it.
-  ComPtr<IConnectionPointContainer> keep(&container_);
+  // The object must outlive the firing even if a sink releases it. The
+  // controlling unknown is reached without the object's own virtual
+  // functions, which are gone while its destructor fires.
+  ComPtr<IUnknown> keep(owner_.ControllingUnknown());
   struct Depth {
     ConnectionPoint& point;
     explicit Depth(ConnectionPoint& p) : point(p) { ++point.firing_; }

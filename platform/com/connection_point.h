@@ -11,28 +11,34 @@
 //     is held until the call returns);
 //   - a failing sink does not keep the next one from being called.
 // Removed entries leave the array only when no firing is in progress, so
-// cookies of live connections never change.
+// cookies of live connections never change. A connection point is used on
+// its object's apartment thread only and takes no lock.
 #pragma once
 
 #include <functional>
 #include <vector>
 
+#include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 
 namespace platform {
 
 // One outgoing interface of an object. Its references are the object's: it
-// is a member of the object and AddRef/Release go to the container.
+// is a member of `owner` and AddRef/Release go to the owner's controlling
+// unknown. A firing holds a reference to the owner, so a sink may release
+// the object's last outside reference; firing from the owner's destructor is
+// safe too.
 class ConnectionPoint final : public IConnectionPoint {
  public:
-  ConnectionPoint(IConnectionPointContainer& container, const IID& iid) : container_(container), iid_(iid) {}
+  ConnectionPoint(ComObjectRoot& owner, IConnectionPointContainer& container, const IID& iid)
+      : owner_(owner), container_(container), iid_(iid) {}
   ~ConnectionPoint() = default;
   ConnectionPoint(const ConnectionPoint&) = delete;
   ConnectionPoint& operator=(const ConnectionPoint&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return container_.AddRef(); }
-  ULONG STDMETHODCALLTYPE Release() override { return container_.Release(); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return owner_.ControllingUnknown()->AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return owner_.ControllingUnknown()->Release(); }
   // E_POINTER for a null pointer.
   HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* iid) override;
   HRESULT STDMETHODCALLTYPE GetConnectionPointContainer(IConnectionPointContainer** out) override;
@@ -62,6 +68,7 @@ class ConnectionPoint final : public IConnectionPoint {
   };
   void Compact();
 
+  ComObjectRoot& owner_;
   IConnectionPointContainer& container_;
   const IID iid_;
   std::vector<Entry> entries_;
