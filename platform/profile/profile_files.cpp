@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,23 @@ DWORD ReadProfileFile(const std::string& path, std::string& text) {
     if (got == 0) return ERROR_SUCCESS;
     text.append(buffer, static_cast<size_t>(got));
   }
+}
+
+ProfileWriteLock::ProfileWriteLock() {
+  const std::string folder = WindowsFolder();
+  if (!MakeFolders(folder)) return;
+  fd_ = ::open((folder + "/.profile.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+}
+
+ProfileWriteLock::~ProfileWriteLock() {
+  if (fd_ >= 0) ::close(fd_);  // the kernel drops the lock with the descriptor
 }
 
 DWORD ReplaceProfileFile(const std::string& path, const std::string& text) {

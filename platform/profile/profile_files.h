@@ -20,4 +20,20 @@ DWORD ReadProfileFile(const std::string& path, std::string& text);
 // permissions). Creates the Windows folder when `path` lies in it.
 DWORD ReplaceProfileFile(const std::string& path, const std::string& text);
 
+// Holds the lock that every process of the user takes around a profile write
+// (a file in the Windows folder), so that two writers of one file lose
+// nothing. Without the lock (the folder cannot be made) writes still go on:
+// `held()` tells.
+class ProfileWriteLock {
+ public:
+  ProfileWriteLock();
+  ProfileWriteLock(const ProfileWriteLock&) = delete;
+  ProfileWriteLock& operator=(const ProfileWriteLock&) = delete;
+  ~ProfileWriteLock();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace platform

@@ -136,6 +136,8 @@ BOOL WriteStringImpl(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     return FALSE;
   }
   std::lock_guard guard(ProfileMutex());
+  // The read, the change and the replacement form one step for every process.
+  const ProfileWriteLock lock;
   std::string path;
   if (DWORD error = ProfilePath(file, path)) {
     SetLastError(error);

@@ -16,7 +16,8 @@
 // Writing changes only the lines it must: every other line, comments and
 // blank lines included, stays byte for byte. The file is replaced atomically
 // (a temporary file in its folder, then a rename), so a failed write leaves
-// the old file whole.
+// the old file whole, and writes of all the user's processes take turns under
+// one lock (".profile.lock" in the Windows folder), so none is lost.
 #pragma once
 
 #include <string>

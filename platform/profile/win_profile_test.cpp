@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -236,6 +237,36 @@ TEST_F(Profile, WindowsFormPathsAreAccepted) {
   ::setenv("QL_DRIVE_MAP", ("Q=" + folder_.string()).c_str(), 1);
   EXPECT_EQ(GetPrivateProfileIntA("s", "n", 3, "Q:\\test.ini"), 5u);
   ::unsetenv("QL_DRIVE_MAP");
+}
+
+TEST_F(Profile, TwoProcessesWritingOneFileLoseNothing) {
+  constexpr int kPerProcess = 100;
+  pid_t children[2];
+  for (int p = 0; p < 2; ++p) {
+    children[p] = ::fork();
+    ASSERT_GE(children[p], 0);
+    if (children[p] != 0) continue;
+    int failures = 0;
+    for (int i = 0; i < kPerProcess; ++i) {
+      const std::string key = "p" + std::to_string(p) + "_" + std::to_string(i);
+      failures += !WritePrivateProfileStringA(p ? "Second" : "First", key.c_str(), std::to_string(i).c_str(),
+                                              file_.c_str());
+    }
+    ::_exit(failures == 0 ? 0 : 1);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  for (int p = 0; p < 2; ++p) {
+    for (int i = 0; i < kPerProcess; ++i) {
+      const std::string key = "p" + std::to_string(p) + "_" + std::to_string(i);
+      EXPECT_EQ(GetPrivateProfileIntA(p ? "Second" : "First", key.c_str(), -1, file_.c_str()),
+                static_cast<UINT>(i))
+          << key;
+    }
+  }
 }
 
 class SearchPath : public Profile {
