@@ -197,7 +197,7 @@ TEST_F(LogFile, NeverWritesThroughALink) {
   EXPECT_FALSE(folder_log.WriteLine("line"));
 }
 
-TEST_F(LogFile, SemaphoreHeldElsewhereTimesOutWithoutWriting) {
+TEST_F(LogFile, AllLogFilesShareOneSemaphoreCount) {
   // With the one count taken by this thread, a second semaphore object of the
   // name gets none within no time.
   SRT_BASE::CQlSemaphore holder(CQlLogFile::kSemaphoreName, 1, 1);
