@@ -110,3 +110,10 @@ inline constexpr int BRXWAVE_FACT_CHUNK = 3;
 // MMIOERR_CHUNKNOTFOUND for an unknown `nWantedChunk_p`.
 MMRESULT BRXWAVE_descend_into_wanted_chunk(HMMIO hMmio_p, int nWantedChunk_p, MMCKINFO* pMmckRiff_p,
                                            MMCKINFO* pMmckWanted_p);
+
+// Copies at most `nLength_p` (up to 30) characters of `lpszSource_p` into a
+// zeroed work area, converts them between the ANSI and the OEM code page and
+// writes exactly `nLength_p` bytes to `lpszDest_p`: the converted text and
+// zero bytes after it. A length above 30 is taken as 30.
+void AnsiToOemText(LPSTR lpszDest_p, LPCSTR lpszSource_p, int nLength_p);
+void OemToAnsiText(LPSTR lpszDest_p, LPCSTR lpszSource_p, int nLength_p);

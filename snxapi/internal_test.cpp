@@ -163,3 +163,30 @@ TEST(InternalTest, FileWrappersReportSystemErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InternalTest, AnsiOemTextsHaveExactlyTheirLength) {
+  // "Müller" in Windows-1252 and in code page 850.
+  const char ansi[] = "M\xFCller";
+  const char oem[] = "M\x81ller";
+  char out[17];
+  std::fill(std::begin(out), std::end(out), 'X');
+  AnsiToOemText(out, ansi, 16);
+  EXPECT_EQ(std::string(out, 6), std::string(oem, 6));
+  for (int i = 6; i < 16; ++i) EXPECT_EQ(out[i], 0) << i;
+  EXPECT_EQ(out[16], 'X');  // not one byte more
+  OemToAnsiText(out, oem, 16);
+  EXPECT_EQ(std::string(out, 6), std::string(ansi, 6));
+  // A source longer than the length is cut; a length above 30 is 30.
+  char small[4];
+  AnsiToOemText(small, "abcdef", 3);
+  EXPECT_EQ(std::string(small, 3), "abc");
+  char big[40];
+  std::fill(std::begin(big), std::end(big), 'X');
+  AnsiToOemText(big, std::string(35, 'a').c_str(), 40);
+  EXPECT_EQ(std::string(big, 30), std::string(30, 'a'));
+  EXPECT_EQ(big[30], 'X');
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -105,6 +106,66 @@ TEST(SnxFrameTest, CodeTableIsCompleteAndOrdered) {
   }
   EXPECT_EQ(snx::ResultCodeName(26), "SNX_ERR_NOT_PRESENT");
   EXPECT_TRUE(snx::ResultCodeName(11).empty());
+}
+
+}  // namespace
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/brxlog/brxlog.h"
+#include "platform/system/win_system.h"
+#include "snxapi/snx_test_util.h"
+
+namespace {
+
+// Logging switched on for one test through the logging library's ini file.
+class LogCapture {
+ public:
+  explicit LogCapture(const snx_test::ScratchFolder& dir) : log_(dir.File("snx.log")) {
+    const std::string ini = dir.File("BRXLOG.ini");
+    std::ofstream(ini) << "[BRXLOG]\nLoggingEnabled=1\nLogFile=" << log_ << "\n";
+    SetEnvironmentVariableA("BRXLOG_INI", ini.c_str());
+    BrxLogReconfigure();
+  }
+  ~LogCapture() {
+    SetEnvironmentVariableA("BRXLOG_INI", nullptr);
+    BrxLogReconfigure();
+  }
+  std::string Text() const {
+    std::ifstream in(log_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::string log_;
+};
+
+TEST(SnxFrameTest, EntryPointsCatchTheCodeAndSayWhere) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("text.wav");
+  snx_test::WriteAll(path, snx_test::Bytes(64, 't'));
+  LogCapture log(dir);
+  BYTE markers[256] = {};
+  EXPECT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), markers), SNX_ERR_READ_FILE);
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("SNXAPI.DLL snxconv("), std::string::npos) << text;
+  EXPECT_NE(text.find("ENTRY QLSNXWriteSpokenInstructionMarkers(...)"), std::string::npos) << text;
+  EXPECT_NE(text.find("ERROR (16) catched in WriteSpokenInstructionMarkersToFile"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("MMIOERR_CHUNKNOTFOUND -> SNX_ERR_READ_FILE"), std::string::npos) << text;
+}
+
+TEST(SnxFrameTest, NullFileNameWritesOnlyTheEntryLine) {
+  snx_test::ScratchFolder dir;
+  LogCapture log(dir);
+  BYTE markers[256] = {};
+  EXPECT_EQ(QLSNXReadSpokenInstructionMarkers(nullptr, markers), SNX_ERR_FILE_NAME);
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("ENTRY QLSNXReadSpokenInstructionMarkers(...)"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
 }  // namespace

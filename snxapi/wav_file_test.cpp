@@ -528,3 +528,26 @@ TEST(WavFileTest, CreateOverAnOpenFileOrIntoAMissingFolderFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WavFileTest, EveryFormatFieldRoundTrips) {
+  ScratchFolder dir;
+  const Bytes formats[] = {Pcm16Mono16k(), FormatRecord(0x31, 1, 8000, 1625, 65, 0, {0x40, 0x01}),
+                           FormatRecord(0x5700, 1, 16000, 3475, 139, 0, {}),
+                           FormatRecord(0x11, 2, 22050, 22311, 2048, 4, {0xF9, 0x07})};
+  for (const Bytes& format : formats) {
+    const std::string path = dir.File("f" + std::to_string(Le16(format, 0)) + ".wav");
+    WriteWav(path, format, Bytes(4096, 0x33));
+    CWavFile wav;
+    wav.open_file(path.c_str(), 0);
+    ASSERT_EQ(wav.get_format_size(), format.size());
+    EXPECT_EQ(Bytes(reinterpret_cast<const BYTE*>(wav.get_format()),
+                    reinterpret_cast<const BYTE*>(wav.get_format()) + format.size()),
+              format);
+    EXPECT_EQ(wav.get_data_size(), 4096u);
+    EXPECT_FALSE(wav.IsEncrypted());
+  }
+}
+
+}  // namespace
