@@ -375,7 +375,7 @@ void CQlLogChannel::Write(const char* module, uint64_t topic, int32_t level, con
   visited_ = true;
   if (level > maxLevel_) return;
   if (filterOn_ && std::strstr(text, filter_.GetBuffer()) == nullptr) return;
-  const LineContext context{module, file, line};
+  const LineContext context{module, file, line, false, {}};
   if (memory_) {
     WriteMemory(context, text, length);
     return;
@@ -547,8 +547,11 @@ void CQlLogChannel::ExpandEscape(std::string& out, char escape, const LineContex
       return;
     case 'D':
     case 'T': {
-      SYSTEMTIME now{};
-      GetLocalTime(&now);
+      if (!context.haveTime) {
+        GetLocalTime(&context.now);
+        context.haveTime = true;
+      }
+      const SYSTEMTIME& now = context.now;
       int n = escape == 'D'
                   ? std::snprintf(text, sizeof text, "%04u-%02u-%02u", now.wYear, now.wMonth, now.wDay)
                   : std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", now.wHour, now.wMinute,

@@ -17,6 +17,7 @@
 #include "Tessel/brx_base/ql_file_name.h"
 #include "Tessel/brx_base/ql_named_object.h"
 #include "Tessel/brx_base/ql_string.h"
+#include "platform/system/win_types.h"
 
 class CQlIniFile;
 class CQlOutFileStream;
@@ -81,6 +82,9 @@ class CQlLogChannel : public CQlNamedObject {
     const char* module;
     const char* file;
     int32_t line;
+    // The local time, read once per line however many escapes show it.
+    mutable bool haveTime = false;
+    mutable SYSTEMTIME now{};
   };
 
   int32_t InitMemory(CQlIniFile& ini);

@@ -139,6 +139,7 @@ CQlLogger::CQlLogger(const CQlString& iniFileName, int32_t defaultBufferSize) {
 
 CQlLogger::~CQlLogger() {
   enabled_ = false;
+  if (processLogger_.load() == this) processLogger_.store(nullptr);
   channels_.clear();
   lineStream_.reset();
 }
@@ -158,8 +159,9 @@ bool CQlLogger::SetUp(const CQlString& iniFileName, int32_t defaultBufferSize) {
   return true;
 }
 
-CQlLogger& CQlLogger::GetLogger() {
+CQlLogger& CQlLogger::MakeProcessLogger() {
   static CQlLogger logger("baselog.ini", kDefaultBufferSize);
+  processLogger_.store(&logger, std::memory_order_release);
   return logger;
 }
 

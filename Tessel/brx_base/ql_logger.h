@@ -10,6 +10,7 @@
 // disabled and drops everything.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -95,8 +96,12 @@ class CQlLogger : public CQlObject {
   CQlLogger(const CQlLogger&) = delete;
   CQlLogger& operator=(const CQlLogger&) = delete;
 
-  // The process-wide logger, made from "baselog.ini" on first use.
-  static CQlLogger& GetLogger();
+  // The process-wide logger, made from "baselog.ini" on first use. Inline, so
+  // that a call site's test of a disabled logger stays a flag test.
+  static CQlLogger& GetLogger() {
+    CQlLogger* logger = processLogger_.load(std::memory_order_acquire);
+    return logger != nullptr ? *logger : MakeProcessLogger();
+  }
 
   bool IsEnabled() const { return enabled_; }
   // Never fails: a disabled logger, or a thread already inside a line, gets an inert line.
@@ -123,10 +128,13 @@ class CQlLogger : public CQlObject {
 
  private:
   friend class CQlLockedLogger;
+  static CQlLogger& MakeProcessLogger();
   bool SetUp(const CQlString& iniFileName, int32_t defaultBufferSize);
   void Deliver(const CQlLockedLogger& line);
   void EndLine();
   bool SwitchChannel(const char* name, int32_t value);
+
+  static inline std::atomic<CQlLogger*> processLogger_{nullptr};
 
   bool enabled_ = false;
   CQlCriticalSection lock_;
