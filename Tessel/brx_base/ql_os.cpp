@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/com/guid.h"
+#include "platform/msgloop/win_user.h"
 #include "platform/profile/win_profile.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_file.h"
@@ -347,4 +348,10 @@ bool CQlOS::TerminateProcess(uint32_t processId) {
   BOOL ok = ::TerminateProcess(process, 0);
   CloseHandle(process);
   return ok != FALSE;
+}
+
+bool CQlOS::PostMessage(uint32_t threadId, HWND window, uint32_t offset) {
+  const UINT message = WM_USER + offset;
+  if (window != nullptr) return PostMessageA(window, message, 0, 0) != FALSE;
+  return PostThreadMessageA(threadId, message, 0, 0) != FALSE;
 }

@@ -80,6 +80,9 @@ class CQlOS : public CQlObject {
   static uint32_t StartProcessAndWait(const CQlString& program, uint32_t waitMs, const CQlString& commandLine,
                                       bool restoreFocus);
   static bool TerminateProcess(uint32_t processId);
+  // Posts the first user message plus `offset`, both parameters 0, to the
+  // window when one is given, else to the thread; the system call's result.
+  static bool PostMessage(uint32_t threadId, HWND window, uint32_t offset);
 
  private:
   OSVERSIONINFOA version_{};

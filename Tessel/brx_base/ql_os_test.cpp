@@ -5,8 +5,10 @@
 #include <string>
 
 #include "Tessel/brx_base/ql_test_settings.h"
+#include "platform/msgloop/win_user.h"
 #include "platform/system/win_file.h"
 #include "platform/system/win_module.h"
+#include "platform/system/win_thread.h"
 
 namespace {
 
@@ -132,6 +134,32 @@ TEST(QlOsTest, UuidTextHasTheStandardForm) {
   EXPECT_EQ(a.GetAt(8), '-');
   EXPECT_EQ(a.GetAt(14), '4');
   EXPECT_NE(a, b);
+}
+
+TEST(QlOsTest, FileVersionIsTheProductVersion) {
+  const std::string module = std::string(QL_BRX_TEST_MODULES) + "/QlBrxTestText.dll";
+  uint16_t v[4] = {};
+  ASSERT_TRUE(CQlOS::GetFileVersion(CQlString(module.c_str()), v[0], v[1], v[2], v[3]));
+  EXPECT_EQ(v[0], 1);
+  EXPECT_EQ(v[1], 2);
+  EXPECT_EQ(v[2], 3);
+  EXPECT_EQ(v[3], 4);
+  EXPECT_EQ(GetModuleHandleA(module.c_str()), nullptr);  // read, then let go
+  // A module without a version block, and a file that is none.
+  const std::string kernel = std::string(QL_BRX_TEST_MODULES) + "/qlkrnl.dll";
+  EXPECT_FALSE(CQlOS::GetFileVersion(CQlString(kernel.c_str()), v[0], v[1], v[2], v[3]));
+  EXPECT_FALSE(CQlOS::GetFileVersion("/surely/not/here.dll", v[0], v[1], v[2], v[3]));
+}
+
+TEST(QlOsTest, PostMessageReachesTheThreadQueue) {
+  MSG msg{};
+  PeekMessageA(&msg, nullptr, 0, 0, 0);  // the thread gets its queue
+  ASSERT_TRUE(CQlOS::PostMessage(GetCurrentThreadId(), nullptr, 5));
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 5);
+  EXPECT_EQ(msg.wParam, 0u);
+  EXPECT_EQ(msg.lParam, 0);
+  EXPECT_FALSE(CQlOS::PostMessage(0x7FFFFFF0, nullptr, 1));
 }
 
 }  // namespace
