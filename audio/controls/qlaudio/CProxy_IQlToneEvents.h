@@ -1,0 +1,21 @@
+// The connection point of the control's second source, _DQlToneEvents.
+#pragma once
+
+#include "audio/controls/qlaudio/QlAudioInterfaces.h"
+#include "platform/com/connection_point.h"
+
+class CProxy_IQlToneEvents {
+ public:
+  CProxy_IQlToneEvents(const CProxy_IQlToneEvents&) = delete;
+  CProxy_IQlToneEvents& operator=(const CProxy_IQlToneEvents&) = delete;
+
+  platform::ConnectionPoint& ToneEventsPoint() { return m_cpToneEvents; }
+
+ protected:
+  explicit CProxy_IQlToneEvents(IConnectionPointContainer& container)
+      : m_cpToneEvents(container, DIID__DQlToneEvents) {}
+  virtual ~CProxy_IQlToneEvents() = default;
+
+ private:
+  platform::ConnectionPoint m_cpToneEvents;
+};

@@ -1,0 +1,55 @@
+// The window the drivers post their notifications to. It lives on the
+// client's apartment thread, whose message loop delivers the messages, and
+// turns them into state changes and events of the control.
+//
+// Only the client's apartment thread calls here.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/system/win_types.h"
+
+class CQlXAudMain;
+
+class CQlXAudHiddenWindow {
+ public:
+  // `main` owns the window and outlives it.
+  explicit CQlXAudHiddenWindow(CQlXAudMain* main) : m_pMain(main) {}
+  virtual ~CQlXAudHiddenWindow() = default;
+  CQlXAudHiddenWindow(const CQlXAudHiddenWindow&) = delete;
+  CQlXAudHiddenWindow& operator=(const CQlXAudHiddenWindow&) = delete;
+
+  // A second end-of-letter press within the double-press window gives
+  // priority.
+  void SetEOLPriority(bool on) { m_bEOLPriority = on ? 1 : 0; }
+  bool eol_priority() const { return m_bEOLPriority != 0; }
+  // Insert turns into InsertRecord while recording or playing.
+  void SetInsertRecordMapping(bool on) { m_bInsertRecordMapping = on ? 1 : 0; }
+  bool insert_record_mapping() const { return m_bInsertRecordMapping != 0; }
+  // Per control-device kind (1 hand-held microphone, 2 foot control); index 0
+  // belongs to no kind.
+  std::array<BOOL, 3>& buttons_enabled() { return m_abButtonsEnabled; }
+  const std::array<BOOL, 3>& buttons_enabled() const { return m_abButtonsEnabled; }
+  HWND window() const { return m_hWnd; }
+  CQlXAudMain* main() const { return m_pMain; }
+
+ private:
+  CQlXAudMain* m_pMain;
+  BOOL m_bControlDeviceActive = 0;
+  BOOL m_bEOLPriority = 0;
+  BOOL m_bInsertRecordMapping = 0;
+  DWORD m_dwFirstEOLTick = 0;
+  int m_nEOLReleaseCount = 0;
+  BOOL m_bCommandPressed = 0;
+  BOOL m_bEOLPressSeen = 0;
+  BOOL m_bAcousticRecStdIndication = 0;
+  BOOL m_bOvrBeepFileExists = 0;
+  BOOL m_bInsBeepFileExists = 0;
+  std::string m_strInsBeepFile;
+  std::string m_strOvrBeepFile;
+  HMODULE m_hModule = nullptr;
+  HWND m_hWnd = nullptr;
+  int m_nRecordSliderMode = 0;
+  std::array<BOOL, 3> m_abButtonsEnabled{};
+};

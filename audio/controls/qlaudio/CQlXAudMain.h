@@ -1,0 +1,263 @@
+// The audio control: the object of the class QlAudio that clients create.
+// It holds the driver devices, the hidden notification window, the
+// spoken-instruction list, the audio-device library's objects and the tones,
+// and answers IQlAudio, IAudioDevice and ITonePlayer (dual), sources
+// _DQlAudioEvents (the default) and _DQlToneEvents, and offers a connection
+// point for IPropertyNotifySink.
+//
+// Construction opens nothing; Initialize opens the devices. Every call
+// reaches the object on the client's apartment thread and the object takes
+// no lock.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "audio/controls/qlaudio/CAudioDeviceEx.h"
+#include "audio/controls/qlaudio/CProxy_IQlAudioEvents.h"
+#include "audio/controls/qlaudio/CProxy_IQlToneEvents.h"
+#include "audio/controls/qlaudio/CQlXAudControlDevice.h"
+#include "audio/controls/qlaudio/CQlXAudDictationDevice.h"
+#include "audio/controls/qlaudio/CQlXAudHiddenWindow.h"
+#include "audio/controls/qlaudio/CQlXAudioLogging.h"
+#include "audio/controls/qlaudio/CQlXAudioLoggingHelper.h"
+#include "audio/controls/qlaudio/CQlXDualDispatch.h"
+#include "audio/controls/qlaudio/CSpokenInstructionHandler.h"
+#include "audio/controls/qlaudio/QlAudioInterfaces.h"
+#include "platform/audiodev/OrvAudioDev.h"
+#include "platform/com/com_object.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/dispatch_table.h"
+#include "platform/driverproto/driver_protocol.h"
+
+class CQlTonePlayer;
+
+// The driver settings the control keeps for the open file: the driver's
+// settings block, then the record mode's insert flag and the audio-feedback
+// flag, which travel in their own commands.
+struct CQlXAudSettings {
+  QL_SETEX_PARMS oSetEx;
+  DWORD dwInsert;         // 1 = qlxInsert, 0 = qlxOverwrite
+  DWORD dwAudioFeedback;  // 0 or 1
+};
+
+class CQlXAudMain : public CQlXDualDispatch<IQlAudio, CQlXAudMain>,
+                    public CQlXDualDispatch<IAudioDevice, CQlXAudMain>,
+                    public CQlXDualDispatch<ITonePlayer, CQlXAudMain>,
+                    public platform::ConnectionPointContainerImpl,
+                    public CProxy_IQlAudioEvents,
+                    public CProxy_IQlToneEvents,
+                    public ISupportErrorInfo,
+                    public platform::ComObjectRoot {
+ public:
+  static constexpr int kDefaultHandlingCount = kControlDeviceEventCount * kControlDeviceKindCount;
+  static constexpr int kForwardingCounterCount = 13;
+
+  CQlXAudMain();
+  ~CQlXAudMain() override;
+
+  // The dispatch tables of the three dual interfaces.
+  static const platform::DispatchTable<CQlXAudMain>& DispatchTableOf(const IQlAudio*);
+  static const platform::DispatchTable<CQlXAudMain>& DispatchTableOf(const IAudioDevice*);
+  static const platform::DispatchTable<CQlXAudMain>& DispatchTableOf(const ITonePlayer*);
+
+  // The event proxy's hooks.
+  bool GetDefaultControlDeviceHandling(QlXAudioControlDeviceEvent event, QlXAudioControlDevice kind,
+                                       BOOL* flag) override;
+  bool SetDefaultControlDeviceHandling(QlXAudioControlDeviceEvent event, QlXAudioControlDevice kind,
+                                       BOOL flag) override;
+  CQlXAudioLogging* GetLogger() override { return &m_oLogging; }
+
+  // IQlAudio (Initialize also serves ITonePlayer).
+  HRESULT STDMETHODCALLTYPE Initialize() override;
+  HRESULT STDMETHODCALLTYPE Deinitialize() override;
+  HRESULT STDMETHODCALLTYPE ActivateControlDevice() override;
+  HRESULT STDMETHODCALLTYPE DeactivateControlDevice() override;
+  HRESULT STDMETHODCALLTYPE NewFile() override;
+  HRESULT STDMETHODCALLTYPE OpenFile(BSTR FileName) override;
+  HRESULT STDMETHODCALLTYPE SaveFile() override;
+  HRESULT STDMETHODCALLTYPE SaveFileAs(BSTR NewFileName) override;
+  HRESULT STDMETHODCALLTYPE CloseFile() override;
+  HRESULT STDMETHODCALLTYPE Play() override;
+  HRESULT STDMETHODCALLTYPE PlayFromTo(LONG From, LONG To) override;
+  HRESULT STDMETHODCALLTYPE PlayList(VARIANT PlayList) override;
+  HRESULT STDMETHODCALLTYPE Stop() override;
+  HRESULT STDMETHODCALLTYPE Record() override;
+  HRESULT STDMETHODCALLTYPE FastForward() override;
+  HRESULT STDMETHODCALLTYPE FastRewind() override;
+  HRESULT STDMETHODCALLTYPE DeleteFromTo(LONG From, LONG To) override;
+  HRESULT STDMETHODCALLTYPE UndoLastDelete() override;
+  HRESULT STDMETHODCALLTYPE get_AudioFeedback(VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_AudioFeedback(VARIANT_BOOL newVal) override;
+  HRESULT STDMETHODCALLTYPE put_AudioFormat(QlXAudioFormat newVal) override;
+  HRESULT STDMETHODCALLTYPE get_AutoBackspaceInterval(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_AutoBackspaceInterval(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE get_DefaultControlDeviceHandling(QlXAudioControlDeviceEvent ControlDeviceEvent,
+                                                             QlXAudioControlDevice ControlSource,
+                                                             VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_DefaultControlDeviceHandling(QlXAudioControlDeviceEvent ControlDeviceEvent,
+                                                             QlXAudioControlDevice ControlSource,
+                                                             VARIANT_BOOL newVal) override;
+  HRESULT STDMETHODCALLTYPE get_EOSTime(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_EOSTime(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE get_FileModified(VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_FileName(BSTR* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_GlobalPlaybackSpeed(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_GlobalPlaybackSpeed(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE get_GlobalTone(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_GlobalTone(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE get_GlobalWaveVolume(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_GlobalWaveVolume(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE get_IQlCorrection(IDispatch** pVal) override;
+  HRESULT STDMETHODCALLTYPE put_IQlCorrection(IDispatch* newVal) override;
+  HRESULT STDMETHODCALLTYPE get_LastError(QlXAudioError* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_NotificationIntervalAudio(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_NotificationIntervalAudio(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE get_NotificationIntervalPosLen(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_NotificationIntervalPosLen(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE get_OpenTempCopy(VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_OpenTempCopy(VARIANT_BOOL newVal) override;
+  HRESULT STDMETHODCALLTYPE get_RecordMode(QlXRecordMode* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_RecordMode(QlXRecordMode newVal) override;
+  HRESULT STDMETHODCALLTYPE get_SoundLength(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_SoundPosition(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_SoundPosition(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE get_State(QlXAudioState* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_VORLevel(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_VORLevel(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE get_WindingSpeed(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_WindingSpeed(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE get_IsSomethingToUndo(VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE WindFromTo(LONG From, LONG To) override;
+  HRESULT STDMETHODCALLTYPE get_DownloadLength(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_IsDownloadComplete(VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_NotificationIntervalDownloadLen(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_NotificationIntervalDownloadLen(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE get_OpenReadOnly(VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_OpenReadOnly(VARIANT_BOOL newVal) override;
+  HRESULT STDMETHODCALLTYPE get_IsResourceAvailable(QlXAudioResource enResource, VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_GlobalFootControlSerialPort(LONG* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_GlobalFootControlSerialPort(LONG newVal) override;
+  HRESULT STDMETHODCALLTYPE RecordPause() override;
+  HRESULT STDMETHODCALLTYPE get_LEDState(QlXAudioLEDState* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_LEDState(QlXAudioLEDState newVal) override;
+  HRESULT STDMETHODCALLTYPE RecordSpokenInstruction() override;
+  HRESULT STDMETHODCALLTYPE get_SpokenInstructionList(VARIANT* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_SpokenInstructionList(VARIANT newVal) override;
+  HRESULT STDMETHODCALLTYPE get_NewFileType(QlXFileType* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_NewFileType(QlXFileType newVal) override;
+  HRESULT STDMETHODCALLTYPE get_AudioFormat(QlXAudioFormat* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_CustomAudioFormat(QlXAudioWAVEFORMATEX* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_CustomAudioFormat(QlXAudioWAVEFORMATEX* newVal) override;
+  HRESULT STDMETHODCALLTYPE get_HandsFreeMode(VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_HandsFreeMode(VARIANT_BOOL newVal) override;
+  HRESULT STDMETHODCALLTYPE get_AcousticRecordStandbyIndication(VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_AcousticRecordStandbyIndication(VARIANT_BOOL newVal) override;
+  HRESULT STDMETHODCALLTYPE get_RecordStandbyAfterNewFile(VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_RecordStandbyAfterNewFile(VARIANT_BOOL newVal) override;
+  HRESULT STDMETHODCALLTYPE get_ControlDeviceButtons(QlXAudioControlDevice ControlSource,
+                                                     VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_ControlDeviceButtons(QlXAudioControlDevice ControlSource,
+                                                     VARIANT_BOOL newVal) override;
+  HRESULT STDMETHODCALLTYPE put_Password(BSTR newVal) override;
+  HRESULT STDMETHODCALLTYPE get_FileEncrypted(VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_DeviceSettings(QlXDeviceSettings Settings, VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_DeviceSettings(QlXDeviceSettings Settings, VARIANT_BOOL newVal) override;
+  HRESULT STDMETHODCALLTYPE SetLED(INT LEDNumber, QlXLEDColor color, QlXLEDBlinkFrequency frequency) override;
+  HRESULT STDMETHODCALLTYPE get_DeviceParam(LONG lParam, VARIANT* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_DeviceParam(LONG lParam, VARIANT newVal) override;
+  HRESULT STDMETHODCALLTYPE get_AutomaticAudioAdjustment(VARIANT_BOOL* pVal) override;
+  HRESULT STDMETHODCALLTYPE put_AutomaticAudioAdjustment(VARIANT_BOOL newVal) override;
+  HRESULT STDMETHODCALLTYPE get_AudioDeviceState(QlXAudioDeviceState* pVal) override;
+
+  // IAudioDevice
+  HRESULT STDMETHODCALLTYPE get_RecordingDeviceName(BSTR* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_PlaybackDeviceName(BSTR* pVal) override;
+  HRESULT STDMETHODCALLTYPE SetRecordingDevice(BSTR user, BSTR deviceName) override;
+  HRESULT STDMETHODCALLTYPE SetPlaybackDevice(BSTR user, BSTR deviceName) override;
+  HRESULT STDMETHODCALLTYPE ConfigureRecordingDevice(BSTR Settings) override;
+  HRESULT STDMETHODCALLTYPE ConfigurePlaybackDevice(BSTR Settings) override;
+  HRESULT STDMETHODCALLTYPE get_RecordingDeviceSettings(BSTR* pVal) override;
+  HRESULT STDMETHODCALLTYPE get_PlaybackDeviceSettings(BSTR* pVal) override;
+
+  // ITonePlayer
+  HRESULT STDMETHODCALLTYPE AddTone(BSTR FileName, LONG* ToneId) override;
+  HRESULT STDMETHODCALLTYPE RemoveTone(LONG ToneId) override;
+  HRESULT STDMETHODCALLTYPE PlayTone(LONG ToneId) override;
+
+  // ISupportErrorInfo: S_OK for the three dual interfaces, else S_FALSE.
+  HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
+
+  // State a test or a later stage reads.
+  const CQlXAudSettings& settings() const { return m_oSettings; }
+  QlXAudioState state() const { return m_eState; }
+  QlXAudioState previous_state() const { return m_ePrevState; }
+  HRESULT last_error() const { return m_LastError; }
+  bool events_on() const { return m_bEventsOn != 0; }
+  QlXAudioFormat audio_format() const { return m_eAudioFormat; }
+  QlXAudioLEDState led_state() const { return m_eLEDState; }
+  const CQlXAudHiddenWindow& hidden_window() const { return m_oHiddenWindow; }
+  platform::ConnectionPoint& PropertyNotifyPoint() { return m_cpPropertyNotify; }
+  std::size_t tone_count() const { return m_mapTones.size(); }
+
+ protected:
+  void* GetInterface(REFIID iid) override;
+
+ private:
+  // Stores `result` as LastError, writes the scope's exit line and answers it.
+  HRESULT Finish(CQlXAudioLoggingHelper& scope, HRESULT result, int line);
+  // As Finish, but LastError is kept only for qlxaudNotInitialized.
+  HRESULT FinishTone(CQlXAudioLoggingHelper& scope, HRESULT result, int line);
+  // Writes one line of the control's category.
+  void LogLine(int level, int line, const char* text);
+  // Closes every tone player and empties the tone map.
+  void RemoveAllTones();
+  static int DefaultHandlingIndex(QlXAudioControlDeviceEvent event, QlXAudioControlDevice kind);
+
+  platform::ConnectionPoint m_cpPropertyNotify;
+  Orvane::Capture::Internal::_SSysInfo m_oSysInfo{};
+  CQlXAudSettings m_oSettings{};
+  HRESULT m_LastError = 0;
+  BOOL m_bTempFile = 0;
+  BOOL m_bOpenReadOnly = 0;
+  std::array<BOOL, kDefaultHandlingCount> m_aDefaultHandling{};
+  QlXAudioFormat m_eAudioFormat = qlxQuillonDefault;
+  QlXAudioFormat m_eFileFormat = static_cast<QlXAudioFormat>(0);
+  QlXAudioState m_eState = qlxNoSoundFile;
+  QlXAudioState m_ePrevState = qlxNoSoundFile;
+  QlXAudioState m_eLastFiredState = qlxNoSoundFile;
+  QlXAudioLEDState m_eLEDState = qlxaudDefault;
+  BOOL m_bEventsOn = 1;
+  CQlXAudioLogging m_oLogging;
+  CQlXAudDictationDevice m_oFileDev;
+  CQlXAudDictationDevice GlobalDev;
+  CQlXAudControlDevice m_oControlDev;
+  CQlXAudHiddenWindow m_oHiddenWindow;
+  platform::ComPtr<IDispatch> m_pCorrection;
+  std::array<LONG, kForwardingCounterCount> m_anForwarding{};
+  BOOL m_bFileSaved = 0;
+  BOOL m_bSaveAs = 0;
+  CSpokenInstructionHandler m_oSpokenInstructions;
+  BOOL m_bRecordStandbyAfterNewFile = 1;
+  BOOL m_bPasswordSet = 0;
+  std::string m_strPassword;
+  int m_nPasswordFailures = 0;
+  int m_nRecordStandbyMode = 1;
+  CQlBrxMixer m_oMixer;
+  CAudioDeviceEx m_oAudioDevice;
+  int m_nLastVORLevel = 0;
+  BYTE m_bDeviceChosen = 0;
+  QlXAudioControlDeviceEvent m_eSliderPosition = qlxaudPlayPressed;
+  BOOL m_bHasSlider = 0;
+  BOOL m_bSliderMicConnected = 0;
+  BOOL m_bNoRecordStandby = 0;
+  DWORD m_nVendorId = 0;
+  BOOL m_bAAAOn = 0;
+  BOOL m_bAutomaticAudioAdjustment = 0;
+  BOOL m_bAAASupported = 0;
+  std::map<LONG, std::shared_ptr<CQlTonePlayer>> m_mapTones;
+  LONG m_nLastToneId = 0;
+};
