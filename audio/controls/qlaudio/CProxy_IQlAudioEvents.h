@@ -5,6 +5,7 @@
 
 #include "audio/controls/qlaudio/CQlXAudioLogging.h"
 #include "audio/controls/qlaudio/QlAudioInterfaces.h"
+#include "platform/com/com_object.h"
 #include "platform/com/connection_point.h"
 
 class CProxy_IQlAudioEvents {
@@ -25,8 +26,8 @@ class CProxy_IQlAudioEvents {
   platform::ConnectionPoint& AudioEventsPoint() { return m_cpAudioEvents; }
 
  protected:
-  explicit CProxy_IQlAudioEvents(IConnectionPointContainer& container)
-      : m_cpAudioEvents(container, DIID__DQlAudioEvents) {}
+  explicit CProxy_IQlAudioEvents(platform::ComObjectRoot& owner, IConnectionPointContainer& container)
+      : m_cpAudioEvents(owner, container, DIID__DQlAudioEvents) {}
   virtual ~CProxy_IQlAudioEvents() = default;
 
  private:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "audio/controls/qlaudio/QlAudioInterfaces.h"
+#include "platform/com/com_object.h"
 #include "platform/com/connection_point.h"
 
 class CProxy_IQlToneEvents {
@@ -12,8 +13,8 @@ class CProxy_IQlToneEvents {
   platform::ConnectionPoint& ToneEventsPoint() { return m_cpToneEvents; }
 
  protected:
-  explicit CProxy_IQlToneEvents(IConnectionPointContainer& container)
-      : m_cpToneEvents(container, DIID__DQlToneEvents) {}
+  explicit CProxy_IQlToneEvents(platform::ComObjectRoot& owner, IConnectionPointContainer& container)
+      : m_cpToneEvents(owner, container, DIID__DQlToneEvents) {}
   virtual ~CProxy_IQlToneEvents() = default;
 
  private:

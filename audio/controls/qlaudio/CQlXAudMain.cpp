@@ -33,9 +33,9 @@ CQlXAudSettings InitialSettings() {
 }  // namespace
 
 CQlXAudMain::CQlXAudMain()
-    : CProxy_IQlAudioEvents(static_cast<IConnectionPointContainer&>(*this)),
-      CProxy_IQlToneEvents(static_cast<IConnectionPointContainer&>(*this)),
-      m_cpPropertyNotify(static_cast<IConnectionPointContainer&>(*this), IID_IPropertyNotifySink),
+    : CProxy_IQlAudioEvents(*this, *this),
+      CProxy_IQlToneEvents(*this, *this),
+      m_cpPropertyNotify(*this, *this, IID_IPropertyNotifySink),
       m_oSettings(InitialSettings()),
       m_oFileDev(&m_oLogging),
       GlobalDev(&m_oLogging),

@@ -44,14 +44,16 @@ struct CQlXAudSettings {
   DWORD dwAudioFeedback;  // 0 or 1
 };
 
-class CQlXAudMain : public CQlXDualDispatch<IQlAudio, CQlXAudMain>,
+// The object root and the container come first: the connection points of
+// the bases and members after them are bound to both while they are built.
+class CQlXAudMain : public platform::ComObjectRoot,
+                    public platform::ConnectionPointContainerImpl,
+                    public CQlXDualDispatch<IQlAudio, CQlXAudMain>,
                     public CQlXDualDispatch<IAudioDevice, CQlXAudMain>,
                     public CQlXDualDispatch<ITonePlayer, CQlXAudMain>,
-                    public platform::ConnectionPointContainerImpl,
                     public CProxy_IQlAudioEvents,
                     public CProxy_IQlToneEvents,
-                    public ISupportErrorInfo,
-                    public platform::ComObjectRoot {
+                    public ISupportErrorInfo {
  public:
   static constexpr int kDefaultHandlingCount = kControlDeviceEventCount * kControlDeviceKindCount;
   static constexpr int kForwardingCounterCount = 13;
