@@ -36,7 +36,7 @@ constexpr DWORD kMaxCueBody = 28;
 // The largest format a WAVEFORMATEX can describe: 18 bytes and a 16-bit
 // extra size.
 constexpr DWORD kMaxFormatSize = 18 + 0xFFFF;
-constexpr LONG kReadBufferSize = 64 * 1024;
+constexpr LONG kReadBufferSize = 32 * 1024;
 constexpr DWORD kMinHistorySize = SNX_ISRF_HEADER_SIZE + SNX_ISRF_ENTRY_SIZE;
 
 DWORD Padded(DWORD size) {
@@ -233,8 +233,10 @@ void CWavFile::open_file(LPCSTR lpszFilepath_p, DWORD dwOpenFlags_p) {
   SNX_LOG_PARAM("dwOpenFlags_p", "%x", dwOpenFlags_p);
   cleanup();
   m_repairs.clear();
-  // Read through a buffer of its own: the data are read in small pieces by
-  // the converters, and each system read costs a lock check of the file.
+  // Read through a buffer of its own: small reads of the converters come out
+  // of it, and each system read costs a lock check of the file. Reads of the
+  // buffer's size or more go straight to the caller (a buffer as large as the
+  // reads would copy every byte twice, the data starting off its border).
   MMIOINFO info{};
   info.cchBuffer = kReadBufferSize;
   SetLastError(0);
