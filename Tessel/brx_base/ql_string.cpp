@@ -900,3 +900,15 @@ std::istream& operator>>(std::istream& is, CQlString& s) {
   s.Assign(got.data(), 0, length, length);
   return is;
 }
+
+bool CQlString::ReadWithLength(std::istream& is, int32_t expected) {
+  unsigned char bytes[4] = {0, 0, 0, 0};
+  is.read(reinterpret_cast<char*>(bytes), 4);
+  const uint32_t n = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+  if (expected < 0 || n != static_cast<uint32_t>(expected)) return false;
+  std::string got(n, '\0');
+  is.read(got.data(), static_cast<std::streamsize>(n));
+  auto length = static_cast<int32_t>(is.gcount());
+  Assign(got.data(), 0, length, length);
+  return true;
+}

@@ -186,6 +186,10 @@ class CQlString : public CQlObject {
   // characters really read.
   friend std::ostream& operator<<(std::ostream& os, const CQlString& s);
   friend std::istream& operator>>(std::istream& is, CQlString& s);
+  // A counted text that must have `expected` characters: false, with only the
+  // length consumed, when the stored length differs; the stream state is not
+  // looked at.
+  bool ReadWithLength(std::istream& is, int32_t expected);
 
  private:
   friend class CQlStringEditor;

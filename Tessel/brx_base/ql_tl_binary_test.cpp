@@ -151,6 +151,18 @@ TEST(TlBinaryTest, CountedTextReadsBackEveryWay) {
   EXPECT_EQ(viaTl.GetLength(), 5);
 }
 
+TEST(TlBinaryTest, CountedTextWithAnExpectedLength) {
+  std::istringstream is(Bytes({3, 0, 0, 0}) + "abc" + Bytes({3, 0, 0, 0}) + "xyz");
+  CQlString s("keep");
+  EXPECT_FALSE(s.ReadWithLength(is, 4));
+  EXPECT_STREQ(s.GetBuffer(), "keep");
+  EXPECT_EQ(is.tellg(), 4);  // only the length went
+  std::string rest(3, ' ');
+  is.read(rest.data(), 3);
+  EXPECT_TRUE(s.ReadWithLength(is, 3));
+  EXPECT_STREQ(s.GetBuffer(), "xyz");
+}
+
 TEST(TlBinaryTest, StringWithoutStorageWritesLengthZero) {
   EXPECT_EQ(Written(CQlString()), Bytes({0, 0, 0, 0}));
   EXPECT_EQ(Written(std::string()), Bytes({0, 0, 0, 0}));
