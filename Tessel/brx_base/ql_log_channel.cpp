@@ -25,6 +25,7 @@ namespace {
 
 constexpr int32_t kMemoryBuffer = 65536;
 constexpr int32_t kStreamBuffer = 256;
+constexpr int kMaxWidth = 65535;
 constexpr int32_t kOldFileDays = 10;
 constexpr const char* kPanic = "[__PANIC__]";
 constexpr const char* kLogSystem = "LogSystem";
@@ -514,7 +515,9 @@ void CQlLogChannel::ExpandFormat(std::ostream& os, const CQlString& format,
     }
     // The cut may stand before or after the width ("%(8C", "%8(C").
     if (i < n && (f[i] == '(' || f[i] == ')')) cut = f[i++];
-    for (; i < n && f[i] >= '0' && f[i] <= '9'; ++i) width = (width < 0 ? 0 : width * 10) + (f[i] - '0');
+    // A width never exceeds what a line can hold, however many digits it has.
+    for (; i < n && f[i] >= '0' && f[i] <= '9'; ++i)
+      width = std::min((width < 0 ? 0 : width * 10) + (f[i] - '0'), kMaxWidth);
     if (cut == 0 && i < n && (f[i] == '(' || f[i] == ')')) cut = f[i++];
     if (i >= n) return;
     piece.clear();

@@ -220,6 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"WidthOfAnyEscape", "%-4L|", "7   |"}),
     [](const auto& p) { return p.param.name; });
 
+TEST_F(QlLoggerTest, AnOverlongWidthIsCappedAtALine) {
+  auto logger = Make("[LogSystem]\nLogDirectory=@\nLogFile=k.log\nPrefixFormat=%-99999999999999C|\n");
+  ASSERT_TRUE(logger->IsEnabled());
+  Log(*logger, "text");
+  std::string text = settings_.Read(LogFile("k"));
+  EXPECT_EQ(text, "LogSystem" + std::string(65535 - 9, ' ') + "|text\n");
+}
+
 TEST_F(QlLoggerTest, ClockEscapes) {
   auto logger = Make("[LogSystem]\nLogDirectory=@\nLogFile=k.log\nPrefixFormat=\"%D %T %O [%H] \"\n");
   Log(*logger, "x");
