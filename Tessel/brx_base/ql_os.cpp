@@ -355,3 +355,30 @@ bool CQlOS::PostMessage(uint32_t threadId, HWND window, uint32_t offset) {
   if (window != nullptr) return PostMessageA(window, message, 0, 0) != FALSE;
   return PostThreadMessageA(threadId, message, 0, 0) != FALSE;
 }
+
+namespace {
+CQlOS::HelpViewer gHelpViewer = nullptr;
+}  // namespace
+
+void CQlOS::SetHelpViewer(HelpViewer viewer) {
+  gHelpViewer = viewer;
+}
+
+bool CQlOS::ShowHelp(HWND window, const CQlString& file, uint32_t command, uintptr_t data) {
+  if (gHelpViewer == nullptr) return false;
+  if (gHelpViewer(window, file.GetBuffer(), command, data)) return true;
+  CQlFileName name(SystemPath(file.GetBuffer()));
+  CQlFileName exe;
+  if (name.IsAbsolute() != 0 || !name.GetDrive().IsEmpty() || !GetModuleFileName(exe)) {
+    return gHelpViewer(window, file.GetBuffer(), command, data);
+  }
+  // Where the executable's folder as current folder would have found it.
+  CQlFileName beside(exe);
+  beside.ClearFileName();
+  const CQlFileName::Folders& folders = name.GetDirectories();
+  for (uint32_t i = 0; i < folders.GetCount(); ++i)
+    beside.AppendDirectory(folders.GetAt(static_cast<int32_t>(i)));
+  beside.SetName(name.GetName());
+  beside.SetExtension(name.GetExtension());
+  return gHelpViewer(window, beside.GetFullName().GetBuffer(), command, data);
+}

@@ -84,6 +84,14 @@ class CQlOS : public CQlObject {
   // window when one is given, else to the thread; the system call's result.
   static bool PostMessage(uint32_t threadId, HWND window, uint32_t offset);
 
+  // The help viewer ShowHelp calls: window, help file, command, data; true when shown.
+  using HelpViewer = bool (*)(HWND window, const char* file, uint32_t command, uintptr_t data);
+  // Installs the viewer; null means this system has none (every call fails).
+  static void SetHelpViewer(HelpViewer viewer);
+  // Calls the viewer; when that fails, once more with a relative file name
+  // taken from the executable's folder. The current folder never changes.
+  static bool ShowHelp(HWND window, const CQlString& file, uint32_t command, uintptr_t data);
+
  private:
   OSVERSIONINFOA version_{};
 };

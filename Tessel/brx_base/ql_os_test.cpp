@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Tessel/brx_base/ql_test_settings.h"
 #include "platform/msgloop/win_user.h"
 #include "platform/system/win_file.h"
 #include "platform/system/win_module.h"
+#include "platform/system/win_path.h"
 #include "platform/system/win_thread.h"
 
 namespace {
@@ -149,6 +151,38 @@ TEST(QlOsTest, FileVersionIsTheProductVersion) {
   const std::string kernel = std::string(QL_BRX_TEST_MODULES) + "/qlkrnl.dll";
   EXPECT_FALSE(CQlOS::GetFileVersion(CQlString(kernel.c_str()), v[0], v[1], v[2], v[3]));
   EXPECT_FALSE(CQlOS::GetFileVersion("/surely/not/here.dll", v[0], v[1], v[2], v[3]));
+}
+
+std::vector<std::string> gShown;
+
+// Finds only files that exist.
+bool ExistingFileViewer(HWND, const char* file, uint32_t, uintptr_t) {
+  gShown.emplace_back(file);
+  return GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES;
+}
+
+TEST(QlOsTest, ShowHelpRetriesBesideTheExecutableWithoutChangingFolders) {
+  EXPECT_FALSE(CQlOS::ShowHelp(nullptr, "x.chm", 1, 0));  // no viewer on this system
+  CQlOS::SetHelpViewer(ExistingFileViewer);
+  char old[4096] = {};
+  GetCurrentDirectoryA(sizeof old, old);
+  QlTestSettings settings;  // a current folder without the file
+  ASSERT_TRUE(SetCurrentDirectoryA(settings.Native("").c_str()));
+  char before[4096] = {};
+  GetCurrentDirectoryA(sizeof before, before);
+  // The test program itself stands in for a help file beside it.
+  EXPECT_TRUE(CQlOS::ShowHelp(nullptr, "ql_brx_base_tests", 1, 0));
+  ASSERT_EQ(gShown.size(), 2u);
+  EXPECT_EQ(gShown[0], "ql_brx_base_tests");
+  char exe[4096] = {};
+  GetModuleFileNameA(nullptr, exe, sizeof exe);
+  EXPECT_EQ(platform::ToWindowsPath(gShown[1]), platform::ToWindowsPath(exe));
+  EXPECT_FALSE(CQlOS::ShowHelp(nullptr, "missing.chm", 1, 0));
+  char after[4096] = {};
+  GetCurrentDirectoryA(sizeof after, after);
+  EXPECT_STREQ(before, after);
+  CQlOS::SetHelpViewer(nullptr);
+  SetCurrentDirectoryA(old);
 }
 
 TEST(QlOsTest, PostMessageReachesTheThreadQueue) {
