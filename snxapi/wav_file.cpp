@@ -576,7 +576,7 @@ void CWavFile::read_listinfo_subchunk(LPCSTR lpszId_p, BYTE* pbyBuffer_p, DWORD 
   if (pdwSize_p) *pdwSize_p = 0;
   const Subchunk sub = find_subchunk(IdFromText(lpszId_p), "by Descend into I... chunk");
   if (sub.body.size() > dwBufferSize_p) SNX_RAISE(SNX_ERR_BUFFER_TOO_SMALL, "Buffer size too small");
-  std::memcpy(pbyBuffer_p, sub.body.data(), sub.body.size());
+  if (!sub.body.empty()) std::memcpy(pbyBuffer_p, sub.body.data(), sub.body.size());
   if (pdwSize_p) *pdwSize_p = static_cast<DWORD>(sub.body.size());
 }
 
@@ -607,7 +607,7 @@ void CWavFile::write_icmt_chunk(const BYTE* lpszIcmtChunkInfo_p, DWORD dwSize_p)
 void CWavFile::read_source_chunk(LPSTR lpszSourceChunkInfo_p, DWORD dwBufferSize_p) {
   const Subchunk sub = find_subchunk(kIsrc, "by Descend into SOURCE chunk");
   if (sub.body.size() > dwBufferSize_p) SNX_RAISE(SNX_ERR_BUFFER_TOO_SMALL, "Buffer size too small");
-  std::memcpy(lpszSourceChunkInfo_p, sub.body.data(), sub.body.size());
+  if (!sub.body.empty()) std::memcpy(lpszSourceChunkInfo_p, sub.body.data(), sub.body.size());
 }
 
 void CWavFile::write_source_chunk(LPCSTR lpszSourceChunkInfo_p) {
