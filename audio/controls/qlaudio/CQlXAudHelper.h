@@ -34,6 +34,14 @@ class CQlXAudHelper : public CQlXHelper {
   static QlXAudioError MapWin32Error(DWORD code);
   static QlXRecordMode RecordModeFromInsertFlag(DWORD insert);
   static bool IsInsertMode(QlXRecordMode mode);
+  // Whether the path's attributes can be read and it is not a folder; false
+  // for a null path.
+  static bool FileExists(const char* path);
+  // The full path of `path` in `buffer`, with its extension replaced by
+  // `extension` when that is not empty. False for a null argument, an empty
+  // path (the buffer is emptied) or a result that cannot be made or does not
+  // fit (the buffer holds no result then).
+  static bool SplitFullPath(const char* path, char* buffer, std::size_t size, const char* extension);
   // Whether the extension after the last '.' is "mp3" or "wma", in any case.
   static bool IsCompressedMediaFile(const char* path);
 

@@ -60,13 +60,16 @@ void CQlXAudioLoggingHelper::SetSourceLocation(const char* source_file, int line
 void CQlXAudioLoggingHelper::LogExitResult(HRESULT result, const char* source_file, int line) {
   m_bExitWritten = true;
   if (m_pLogger == nullptr || m_pszText == nullptr) return;
+  const bool failed = result < 0;
+  const CQlXLogContext context = failed ? ErrorContext(m_oContext) : m_oContext;
+  const int level = failed ? kLogError : kLogEntryExit;
+  // Every call passes here: with logging off it must not format.
+  if (!m_pLogger->IsEnabled(context, level)) return;
   char name[kResultNameSize];
   CQlXAudHelper::GetErrorName(result, name, sizeof name);
-  const bool failed = result < 0;
   char text[kExitLineSize];
   std::snprintf(text, sizeof text, "%s%s (Exit) - returns %s", failed ? "Error: " : "", m_pszText, name);
-  m_pLogger->Log(failed ? ErrorContext(m_oContext) : m_oContext, text, failed ? kLogError : kLogEntryExit,
-                 source_file, line);
+  m_pLogger->Log(context, text, level, source_file, line);
 }
 
 void CQlXAudioLoggingHelper::LogRetVal(const char* format, ...) {
