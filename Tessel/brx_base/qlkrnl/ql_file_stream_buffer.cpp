@@ -156,7 +156,7 @@ bool CQlFileStreamBuffer::FlushPutArea(const char* who) {
   return false;
 }
 
-std::streambuf* CQlFileStreamBuffer::SetCallerBlock(char* block, std::streamsize size) {
+std::streambuf* CQlFileStreamBuffer::setbuf(char* block, std::streamsize size) {
   if (block == nullptr || size <= 0) return nullptr;
   if (kind_ != Kind::kIn) sync();
   if (ownsBlock_) delete[] block_;
@@ -166,6 +166,32 @@ std::streambuf* CQlFileStreamBuffer::SetCallerBlock(char* block, std::streamsize
   EmptyGetArea();
   if (kind_ != Kind::kIn) WholePutArea();
   return this;
+}
+
+bool CQlFileStreamBuffer::ToSeekMethod(std::ios_base::seekdir direction, off_type* offset,
+                                       DWORD* method) const {
+  *method = FILE_BEGIN;
+  if (append_) {
+    *offset = 0;
+    *method = FILE_END;
+  } else if (direction == std::ios_base::cur) {
+    *method = FILE_CURRENT;
+  } else if (direction == std::ios_base::end) {
+    *method = FILE_END;
+  } else if (direction != std::ios_base::beg) {
+    return false;
+  }
+  return true;
+}
+
+CQlFileStreamBuffer::int_type CQlFileStreamBuffer::PutAfterSync(int_type c) {
+  if (sync() != 0) return traits_type::eof();
+  if (!CanTransfer()) return traits_type::eof();
+  WholePutArea();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
 }
 
 bool CQlFileStreamBuffer::LockWholeFile(uint32_t retries, uint32_t pauseMs) {

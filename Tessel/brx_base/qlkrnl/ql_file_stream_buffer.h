@@ -59,7 +59,19 @@ class CQlFileStreamBuffer : public std::streambuf {
   void EmptyPutArea() { setp(block_, block_); }
   void WholePutArea() { setp(block_, block_ + size_); }
   void EmptyGetArea() { setg(block_, block_, block_); }
-  std::streambuf* SetCallerBlock(char* block, std::streamsize size);
+  // A seek to a position is a seek from the beginning, done by the kind's seekoff.
+  pos_type seekpos(pos_type position, std::ios_base::openmode which) override {
+    return seekoff(off_type(position), std::ios_base::beg, which);
+  }
+  // The caller's block replaces the own one (output kinds write theirs first);
+  // null for an empty block.
+  std::streambuf* setbuf(char* block, std::streamsize size) override;
+  // The handle's move method for `direction`; in append mode every seek goes
+  // to the end. False for an unknown direction.
+  bool ToSeekMethod(std::ios_base::seekdir direction, off_type* offset, DWORD* method) const;
+  // Opens the whole put area again after a successful sync and stores `c`
+  // there; eof when the sync failed or the file cannot take more.
+  int_type PutAfterSync(int_type c);
   // Closes the handle without a word; for destructors.
   void CloseQuietly();
   // Whole-file lock of the output kinds: retries + 1 tries, pausing between

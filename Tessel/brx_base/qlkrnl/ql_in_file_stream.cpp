@@ -37,15 +37,9 @@ CQlInFileStreamBuffer::pos_type CQlInFileStreamBuffer::seekoff(off_type offset,
                                                                std::ios_base::seekdir direction,
                                                                std::ios_base::openmode /*which*/) {
   if (!IsOpen()) return Failed();
+  if (direction == std::ios_base::cur) offset -= egptr() - gptr();
   DWORD method = FILE_BEGIN;
-  if (direction == std::ios_base::cur) {
-    method = FILE_CURRENT;
-    offset -= egptr() - gptr();
-  } else if (direction == std::ios_base::end) {
-    method = FILE_END;
-  } else if (direction != std::ios_base::beg) {
-    return Failed();
-  }
+  if (!ToSeekMethod(direction, &offset, &method)) return Failed();
   int64_t now = SeekHandle(offset, method);
   if (now < 0) {
     EmptyGetArea();
@@ -55,32 +49,4 @@ CQlInFileStreamBuffer::pos_type CQlInFileStreamBuffer::seekoff(off_type offset,
   DWORD got = 0;
   if (!FillGetArea(&got)) return Failed();
   return pos_type(now);
-}
-
-CQlInFileStreamBuffer::pos_type CQlInFileStreamBuffer::seekpos(pos_type position,
-                                                               std::ios_base::openmode which) {
-  return seekoff(off_type(position), std::ios_base::beg, which);
-}
-
-CQlInFileStream::CQlInFileStream(int32_t bufferSize)
-    : std::istream(nullptr), buffer_(std::make_unique<CQlInFileStreamBuffer>(bufferSize)) {
-  rdbuf(buffer_.get());
-}
-
-CQlInFileStream::CQlInFileStream(const char* name, uint32_t openMode, uint32_t shareMode, int32_t bufferSize)
-    : CQlInFileStream(bufferSize) {
-  open(name, openMode, shareMode);
-}
-
-bool CQlInFileStream::open(const char* name, uint32_t openMode, uint32_t shareMode) {
-  buffer_->open(name, openMode, shareMode);
-  if (buffer_->IsValid()) return true;
-  setstate(std::ios_base::badbit);
-  return false;
-}
-
-bool CQlInFileStream::close() {
-  if (buffer_->close()) return true;
-  setstate(std::ios_base::failbit);
-  return false;
 }

@@ -42,13 +42,9 @@ CQlInOutFileStreamBuffer::int_type CQlInOutFileStreamBuffer::underflow() {
   return traits_type::to_int_type(*gptr());
 }
 
+// sync() refuses a file that cannot take more, so the put step's own check never decides here.
 CQlInOutFileStreamBuffer::int_type CQlInOutFileStreamBuffer::overflow(int_type c) {
-  if (sync() != 0) return traits_type::eof();
-  WholePutArea();
-  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  *pptr() = traits_type::to_char_type(c);
-  pbump(1);
-  return c;
+  return PutAfterSync(c);
 }
 
 CQlInOutFileStreamBuffer::pos_type CQlInOutFileStreamBuffer::seekoff(off_type offset,
@@ -59,16 +55,7 @@ CQlInOutFileStreamBuffer::pos_type CQlInOutFileStreamBuffer::seekoff(off_type of
     return Failed();
   }
   DWORD method = FILE_BEGIN;
-  if (append_) {
-    offset = 0;
-    method = FILE_END;
-  } else if (direction == std::ios_base::cur) {
-    method = FILE_CURRENT;
-  } else if (direction == std::ios_base::end) {
-    method = FILE_END;
-  } else if (direction != std::ios_base::beg) {
-    return Failed();
-  }
+  if (!ToSeekMethod(direction, &offset, &method)) return Failed();
   int64_t now = SeekHandle(offset, method);
   if (now < 0) {
     opened_ = false;
@@ -76,33 +63,4 @@ CQlInOutFileStreamBuffer::pos_type CQlInOutFileStreamBuffer::seekoff(off_type of
   }
   WholePutArea();
   return pos_type(now);
-}
-
-CQlInOutFileStreamBuffer::pos_type CQlInOutFileStreamBuffer::seekpos(pos_type position,
-                                                                     std::ios_base::openmode which) {
-  return seekoff(off_type(position), std::ios_base::beg, which);
-}
-
-CQlInOutFileStream::CQlInOutFileStream(int32_t bufferSize)
-    : std::iostream(nullptr), buffer_(std::make_unique<CQlInOutFileStreamBuffer>(bufferSize)) {
-  rdbuf(buffer_.get());
-}
-
-CQlInOutFileStream::CQlInOutFileStream(const char* name, uint32_t openMode, uint32_t shareMode,
-                                       int32_t bufferSize)
-    : CQlInOutFileStream(bufferSize) {
-  open(name, openMode, shareMode);
-}
-
-bool CQlInOutFileStream::open(const char* name, uint32_t openMode, uint32_t shareMode) {
-  buffer_->open(name, openMode, shareMode);
-  if (buffer_->IsValid()) return true;
-  setstate(std::ios_base::badbit);
-  return false;
-}
-
-bool CQlInOutFileStream::close() {
-  if (buffer_->close()) return true;
-  setstate(std::ios_base::failbit);
-  return false;
 }

@@ -20,13 +20,7 @@ int CQlOutFileStreamBuffer::sync() {
 }
 
 CQlOutFileStreamBuffer::int_type CQlOutFileStreamBuffer::overflow(int_type c) {
-  if (sync() != 0) return traits_type::eof();
-  if (!CanTransfer()) return traits_type::eof();
-  WholePutArea();
-  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  *pptr() = traits_type::to_char_type(c);
-  pbump(1);
-  return c;
+  return PutAfterSync(c);
 }
 
 CQlOutFileStreamBuffer::pos_type CQlOutFileStreamBuffer::seekoff(off_type offset,
@@ -38,16 +32,7 @@ CQlOutFileStreamBuffer::pos_type CQlOutFileStreamBuffer::seekoff(off_type offset
   }
   if (!IsOpen()) return Failed();
   DWORD method = FILE_BEGIN;
-  if (append_) {
-    offset = 0;
-    method = FILE_END;
-  } else if (direction == std::ios_base::cur) {
-    method = FILE_CURRENT;
-  } else if (direction == std::ios_base::end) {
-    method = FILE_END;
-  } else if (direction != std::ios_base::beg) {
-    return Failed();
-  }
+  if (!ToSeekMethod(direction, &offset, &method)) return Failed();
   int64_t now = SeekHandle(offset, method);
   if (now < 0) {
     opened_ = false;
@@ -56,33 +41,4 @@ CQlOutFileStreamBuffer::pos_type CQlOutFileStreamBuffer::seekoff(off_type offset
   }
   WholePutArea();
   return pos_type(now);
-}
-
-CQlOutFileStreamBuffer::pos_type CQlOutFileStreamBuffer::seekpos(pos_type position,
-                                                                 std::ios_base::openmode which) {
-  return seekoff(off_type(position), std::ios_base::beg, which);
-}
-
-CQlOutFileStream::CQlOutFileStream(int32_t bufferSize)
-    : std::ostream(nullptr), buffer_(std::make_unique<CQlOutFileStreamBuffer>(bufferSize)) {
-  rdbuf(buffer_.get());
-}
-
-CQlOutFileStream::CQlOutFileStream(const char* name, uint32_t openMode, uint32_t shareMode,
-                                   int32_t bufferSize)
-    : CQlOutFileStream(bufferSize) {
-  open(name, openMode, shareMode);
-}
-
-bool CQlOutFileStream::open(const char* name, uint32_t openMode, uint32_t shareMode) {
-  buffer_->open(name, openMode, shareMode);
-  if (buffer_->IsValid()) return true;
-  setstate(std::ios_base::badbit);
-  return false;
-}
-
-bool CQlOutFileStream::close() {
-  if (buffer_->close()) return true;
-  setstate(std::ios_base::failbit);
-  return false;
 }
