@@ -132,3 +132,42 @@ TEST(ProductLanguages, SpecialFolderThroughTheShellLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system layer's test module holds string 2 in German and US English and
+// string 1 in the neutral language.
+class LanguageStrings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryA("QlTestModule.dll");
+    ASSERT_NE(module_, nullptr);
+  }
+  void TearDown() override {
+    if (module_) FreeLibrary(module_);
+  }
+  HMODULE module_ = nullptr;
+};
+
+TEST_F(LanguageStrings, StringOfTheLanguage) {
+  struct Case {
+    UINT id;
+    int language;
+    std::size_t size;
+    int written;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2, 22, 64, 5, "Hallo"}, {2, 54, 64, 9, "Hello two"}, {2, 22, 3, 2, "Ha"}, {2, 12, 64, 0, ""},
+      {17, 22, 64, 0, ""},     {1, 0, 64, 5, "Hello"},      {99, 22, 64, 0, ""}, {99, 0, 64, 0, ""},
+  };
+  for (const Case& c : cases) {
+    char buffer[64] = "unchanged";
+    EXPECT_EQ(CQlXHelper::LoadStringForLanguage(module_, c.id, c.language, buffer, c.size), c.written)
+        << c.id << " " << c.language;
+    EXPECT_STREQ(buffer, c.text) << c.id << " " << c.language;
+  }
+  EXPECT_EQ(CQlXHelper::LoadStringForLanguage(module_, 2, 22, nullptr, 64), 0);
+}
+
+}  // namespace
