@@ -416,3 +416,39 @@ TEST(DssFileTest, HeaderWritesAreRefusedWithoutAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DssFileTest, HeaderFieldsWrittenByTheirOwnersComeBack) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("h.dss");
+  const Bytes header1_part = RandomBytes(58, 21);  // bytes 12 to 69: the dictation header's first part
+  const Bytes header2_texts = RandomBytes(390, 22);
+  const Bytes markers = RandomBytes(256, 23);
+  {
+    CDssFile dss;
+    dss.set_compression_id(DSS_ID_LP);
+    dss.set_nr_of_fileheaders(3);
+    ASSERT_EQ(dss.create_file(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, FALSE),
+              SNX_OK);
+    std::copy(header1_part.begin(), header1_part.end(), dss.get_fileheader() + 12);
+    std::copy(header2_texts.begin(), header2_texts.end(), dss.get_fileheader_2() + 34);
+    std::copy(markers.begin(), markers.end(), dss.get_fileheader_3());
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(dss.write_fileheader(n), SNX_OK);
+    Bytes units(42 * 5, 0x40);
+    dss.write_frames(units.data(), static_cast<DWORD>(units.size()));
+    dss.write_datablock();
+  }
+  CDssFile dss;
+  ASSERT_EQ(Open(dss, path), SNX_OK);
+  EXPECT_EQ(Bytes(dss.get_fileheader() + 12, dss.get_fileheader() + 70), header1_part);
+  EXPECT_EQ(Bytes(dss.get_fileheader_2() + 34, dss.get_fileheader_2() + 424), header2_texts);
+  EXPECT_EQ(Bytes(dss.get_fileheader_3(), dss.get_fileheader_3() + 256), markers);
+  EXPECT_EQ(Le16(Bytes(dss.get_fileheader_2(), dss.get_fileheader_2() + 512), 16), DSS_ID_LP);
+  EXPECT_EQ(dss.get_compression_id(), DSS_ID_LP);
+  EXPECT_EQ(dss.get_nr_of_fileheaders(), 3);
+  EXPECT_EQ(dss.get_total_nr_of_frames(), 5u);
+}
+
+}  // namespace
