@@ -4,48 +4,19 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <unordered_map>
 
 #include "platform/mmio/mmio_chunks.h"
 #include "platform/mmio/mmio_file.h"
+#include "platform/system/handle_table.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_file.h"
 
 namespace platform {
 namespace {
 
-class MmioHandles {
- public:
-  HMMIO Add(std::shared_ptr<MmioFile> file) {
-    std::lock_guard guard(mutex_);
-    next_ += 4;
-    files_.emplace(next_, std::move(file));
-    return reinterpret_cast<HMMIO>(next_);
-  }
-
-  std::shared_ptr<MmioFile> Find(HMMIO mmio) {
-    std::lock_guard guard(mutex_);
-    auto it = files_.find(reinterpret_cast<UINT_PTR>(mmio));
-    return it == files_.end() ? nullptr : it->second;
-  }
-
-  std::shared_ptr<MmioFile> Remove(HMMIO mmio) {
-    std::lock_guard guard(mutex_);
-    auto it = files_.find(reinterpret_cast<UINT_PTR>(mmio));
-    if (it == files_.end()) return nullptr;
-    auto file = std::move(it->second);
-    files_.erase(it);
-    return file;
-  }
-
- private:
-  std::mutex mutex_;
-  UINT_PTR next_ = 0x2000;
-  std::unordered_map<UINT_PTR, std::shared_ptr<MmioFile>> files_;
-};
-
-MmioHandles& Handles() {
-  static MmioHandles* handles = new MmioHandles;  // outlives every static destructor
+// A table of their own: an HMMIO is no kernel handle, CloseHandle knows none.
+HandleTable<MmioFile, HMMIO>& Handles() {
+  static auto* handles = new HandleTable<MmioFile, HMMIO>(0x2000);  // outlives every static destructor
   return *handles;
 }
 

@@ -1,8 +1,6 @@
 #include "platform/system/kernel_object.h"
 
-#include <mutex>
-#include <unordered_map>
-
+#include "platform/system/handle_table.h"
 #include "platform/system/win_error.h"
 
 namespace platform {
@@ -10,39 +8,8 @@ namespace {
 
 thread_local DWORD t_last_error = 0;
 
-class HandleTable {
- public:
-  HANDLE Add(std::shared_ptr<KernelObject> object) {
-    std::lock_guard lock(mutex_);
-    // Handles are multiples of 4, as on Windows, and never 0 or -1.
-    next_ += 4;
-    objects_.emplace(next_, std::move(object));
-    return reinterpret_cast<HANDLE>(next_);
-  }
-
-  std::shared_ptr<KernelObject> Find(HANDLE handle) {
-    std::lock_guard lock(mutex_);
-    auto it = objects_.find(reinterpret_cast<UINT_PTR>(handle));
-    return it == objects_.end() ? nullptr : it->second;
-  }
-
-  std::shared_ptr<KernelObject> Remove(HANDLE handle) {
-    std::lock_guard lock(mutex_);
-    auto it = objects_.find(reinterpret_cast<UINT_PTR>(handle));
-    if (it == objects_.end()) return nullptr;
-    auto object = std::move(it->second);
-    objects_.erase(it);
-    return object;
-  }
-
- private:
-  std::mutex mutex_;
-  UINT_PTR next_ = 0x100;
-  std::unordered_map<UINT_PTR, std::shared_ptr<KernelObject>> objects_;
-};
-
-HandleTable& Table() {
-  static HandleTable* table = new HandleTable;  // outlives every static destructor
+HandleTable<KernelObject, HANDLE>& Table() {
+  static auto* table = new HandleTable<KernelObject, HANDLE>(0x100);  // outlives every static destructor
   return *table;
 }
 
@@ -62,8 +29,6 @@ std::shared_ptr<KernelObject> LookupKernelObject(HANDLE handle) {
 }
 
 bool UnregisterHandle(HANDLE handle) {
-  // The object is released outside the table's lock: its destructor may
-  // close files or wake waiters.
   auto object = Table().Remove(handle);
   return object != nullptr;
 }
