@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/system/unique_fd.h"
 #include "platform/system/win_types.h"
 
 namespace platform {
@@ -29,11 +30,10 @@ class ProfileWriteLock {
   ProfileWriteLock();
   ProfileWriteLock(const ProfileWriteLock&) = delete;
   ProfileWriteLock& operator=(const ProfileWriteLock&) = delete;
-  ~ProfileWriteLock();
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return lock_.valid(); }
 
  private:
-  int fd_ = -1;
+  UniqueFd lock_;  // the kernel drops the lock with the descriptor
 };
 
 }  // namespace platform
