@@ -21,7 +21,6 @@ using VARTYPE = USHORT;
 using VARIANT_BOOL = SHORT;
 using DISPID = LONG;
 using MEMBERID = DISPID;
-using LCID = DWORD;
 using DATE = double;
 using DOUBLE = double;
 
@@ -174,8 +173,6 @@ inline constexpr DISPID DISPID_VALUE = 0;
 inline constexpr DISPID DISPID_PROPERTYPUT = -3;
 inline constexpr DISPID DISPID_NEWENUM = -4;
 
-inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
-inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 
 // VariantChangeType flags.
 inline constexpr USHORT VARIANT_NOVALUEPROP = 0x01;

@@ -19,7 +19,6 @@
 
 #include "platform/system/win_types.h"
 
-using LCID = DWORD;
 using LPWORD = WORD*;
 
 inline constexpr UINT CP_ACP = 0;
@@ -33,8 +32,6 @@ inline constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;
 inline constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
 
 inline constexpr LCID LOCALE_INVARIANT = 0x007F;
-inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
-inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 
 inline constexpr DWORD NORM_IGNORECASE = 0x1;
 inline constexpr DWORD NORM_IGNORENONSPACE = 0x2;

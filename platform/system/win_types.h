@@ -45,6 +45,7 @@ using ATOM = WORD;
 using MMRESULT = UINT;  // result of the multimedia functions: MMSYSERR_* and family numbers
 using FLOAT = float;
 using WCHAR = char16_t;  // UTF-16, as on Windows; wchar_t has 32 bits here
+using LCID = DWORD;
 
 using LPSTR = char*;
 using LPCSTR = const char*;
@@ -80,6 +81,8 @@ inline constexpr BOOL FALSE = 0;
 inline constexpr DWORD MAX_PATH = 260;
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
 inline constexpr DWORD INFINITE = 0xFFFFFFFF;
+inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 
 inline constexpr WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
 inline constexpr WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
