@@ -16,6 +16,7 @@
 
 #include "platform/profile/ini_document.h"
 #include "platform/profile/profile_files.h"
+#include "platform/system/api_guard.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_error.h"
 #include "platform/system/win_path.h"
@@ -270,18 +271,6 @@ DWORD SearchPathImpl(LPCSTR path, LPCSTR file, LPCSTR extension, DWORD size, LPS
   return static_cast<DWORD>(found->size());
 }
 
-template <typename Result, typename Body>
-Result Guarded(Result failure, Body body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  } catch (...) {
-    SetLastError(ERROR_GEN_FAILURE);
-  }
-  return failure;
-}
-
 }  // namespace
 }  // namespace platform
 
@@ -291,24 +280,25 @@ extern "C" {
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR buffer, DWORD size,
                                LPCSTR file) {
-  return Guarded<DWORD>(0, [&] { return GetStringImpl(section, key, default_text, buffer, size, file); });
+  return GuardedCall<DWORD>(0, [&] { return GetStringImpl(section, key, default_text, buffer, size, file); });
 }
 
 DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR file) {
-  return Guarded<DWORD>(0, [&] { return GetStringImpl(nullptr, nullptr, nullptr, buffer, size, file); });
+  return GuardedCall<DWORD>(0, [&] { return GetStringImpl(nullptr, nullptr, nullptr, buffer, size, file); });
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT default_value, LPCSTR file) {
-  return Guarded<UINT>(static_cast<UINT>(default_value),
-                       [&] { return GetIntImpl(section, key, default_value, file); });
+  return GuardedCall<UINT>(static_cast<UINT>(default_value),
+                           [&] { return GetIntImpl(section, key, default_value, file); });
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
-  return Guarded<BOOL>(FALSE, [&] { return WriteStringImpl(section, key, value, file); });
+  return GuardedCall<BOOL>(FALSE, [&] { return WriteStringImpl(section, key, value, file); });
 }
 
 DWORD SearchPathA(LPCSTR path, LPCSTR file, LPCSTR extension, DWORD size, LPSTR buffer, LPSTR* file_part) {
-  return Guarded<DWORD>(0, [&] { return SearchPathImpl(path, file, extension, size, buffer, file_part); });
+  return GuardedCall<DWORD>(0,
+                            [&] { return SearchPathImpl(path, file, extension, size, buffer, file_part); });
 }
 
 }  // extern "C"
