@@ -25,6 +25,26 @@ class CProxy_IQlAudioEvents {
 
   platform::ConnectionPoint& AudioEventsPoint() { return m_cpAudioEvents; }
 
+  // Each firing calls the event on every connected sink in the order of
+  // their connection, whether or not a sink fails, and answers the scode the
+  // last called sink left in its result (0 when none was connected). A sink
+  // may unadvise, call back into the control or release it meanwhile.
+  HRESULT Fire_ControlDevice(QlXAudioControlDeviceEvent event, QlXAudioControlDevice kind);
+  HRESULT Fire_EOS();
+  // The control stores the error as its LastError before firing.
+  virtual HRESULT Fire_Error(QlXAudioError error);
+  HRESULT Fire_RecordMode(QlXRecordMode mode);
+  HRESULT Fire_SoundLength(LONG length);
+  HRESULT Fire_SoundPosition(LONG position);
+  HRESULT Fire_State(QlXAudioState state);
+  HRESULT Fire_Volume(LONG level);
+  HRESULT Fire_DownloadLength(LONG length);
+  HRESULT Fire_SpokenInstruction();
+  // Every sink gets its own copy of the text; std::bad_alloc when one
+  // cannot be made.
+  HRESULT Fire_Barcode(BSTR text);
+  HRESULT Fire_AudioDeviceStateChanged(QlXAudioDeviceState state);
+
  protected:
   explicit CProxy_IQlAudioEvents(platform::ComObjectRoot& owner, IConnectionPointContainer& container)
       : m_cpAudioEvents(owner, container, DIID__DQlAudioEvents) {}

@@ -1,6 +1,7 @@
 // The connection point of the control's second source, _DQlToneEvents.
 #pragma once
 
+#include "audio/controls/qlaudio/CQlXAudioLogging.h"
 #include "audio/controls/qlaudio/QlAudioInterfaces.h"
 #include "platform/com/com_object.h"
 #include "platform/com/connection_point.h"
@@ -11,6 +12,12 @@ class CProxy_IQlToneEvents {
   CProxy_IQlToneEvents& operator=(const CProxy_IQlToneEvents&) = delete;
 
   platform::ConnectionPoint& ToneEventsPoint() { return m_cpToneEvents; }
+
+  // As the audio events: every sink in turn, the last one's scode back.
+  HRESULT Fire_ToneBeginPlay();
+  HRESULT Fire_ToneEndPlay();
+  // The logger of the object that holds the point.
+  virtual CQlXAudioLogging* GetLogger() = 0;
 
  protected:
   explicit CProxy_IQlToneEvents(platform::ComObjectRoot& owner, IConnectionPointContainer& container)

@@ -108,6 +108,11 @@ bool CQlXAudMain::SetDefaultControlDeviceHandling(QlXAudioControlDeviceEvent eve
   return true;
 }
 
+HRESULT CQlXAudMain::Fire_Error(QlXAudioError error) {
+  m_LastError = error;
+  return CProxy_IQlAudioEvents::Fire_Error(error);
+}
+
 HRESULT CQlXAudMain::Finish(CQlXAudioLoggingHelper& scope, HRESULT result, int line) {
   m_LastError = result;
   scope.LogExitResult(result, __FILE__, line);

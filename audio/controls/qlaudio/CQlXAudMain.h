@@ -72,6 +72,8 @@ class CQlXAudMain : public platform::ComObjectRoot,
   bool SetDefaultControlDeviceHandling(QlXAudioControlDeviceEvent event, QlXAudioControlDevice kind,
                                        BOOL flag) override;
   CQlXAudioLogging* GetLogger() override { return &m_oLogging; }
+  // Every fired Error also becomes the control's LastError.
+  HRESULT Fire_Error(QlXAudioError error) override;
 
   // IQlAudio (Initialize also serves ITonePlayer).
   HRESULT STDMETHODCALLTYPE Initialize() override;

@@ -1,0 +1,148 @@
+// What the control's tests share: a control made as its class factory makes
+// it, in a folder of its own whose log goes to out.log, and an event sink
+// that writes down every event it receives.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "platform/com/com_ptr.h"
+
+namespace qlaudio_test {
+
+inline const char* EventName(DISPID id) {
+  static const char* const kNames[] = {"?",
+                                       "ControlDevice",
+                                       "EOS",
+                                       "Error",
+                                       "RecordMode",
+                                       "SoundLength",
+                                       "SoundPosition",
+                                       "State",
+                                       "Volume",
+                                       "DownloadLength",
+                                       "SpokenInstruction",
+                                       "Barcode",
+                                       "StatusChange",
+                                       "ToneBeginPlay",
+                                       "ToneEndPlay"};
+  return id >= 1 && id <= 14 ? kNames[id] : kNames[0];
+}
+
+// Writes each call as "Name" or "Name(a,b)" into a shared list; runs the
+// test's action after writing it down, and answers `result`.
+class EventSink final : public IDispatch {
+ public:
+  using Action = std::function<void(EventSink& self, DISPID id)>;
+  EventSink(std::vector<std::string>& log, const IID& iid, std::string prefix = {})
+      : log_(log), iid_(iid), prefix_(std::move(prefix)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IDispatch && iid != iid_) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* p, VARIANT* result,
+                                   EXCEPINFO*, UINT*) override {
+    EXPECT_EQ(lcid, LOCALE_USER_DEFAULT);
+    EXPECT_EQ(flags, DISPATCH_METHOD);
+    std::string line = prefix_ + EventName(id);
+    if (p->cArgs > 0) {
+      line += "(";
+      // Dispatch order is the last argument first.
+      for (UINT i = p->cArgs; i-- > 0;) {
+        const VARIANT& v = p->rgvarg[i];
+        line += v.vt == VT_BSTR ? platform::Utf8FromBstr(v.bstrVal) : std::to_string(v.lVal);
+        if (i > 0) line += ",";
+      }
+      line += ")";
+    }
+    log_.push_back(line);
+    if (action) action(*this, id);
+    if (result != nullptr && answer != 0) {
+      result->vt = VT_ERROR;
+      result->scode = answer;
+    }
+    return fail ? E_FAIL : S_OK;
+  }
+
+  Action action;
+  HRESULT answer = 0;
+  bool fail = false;
+  DWORD cookie = 0;
+
+ private:
+  ~EventSink() = default;
+  std::vector<std::string>& log_;
+  const IID& iid_;
+  std::string prefix_;
+  ULONG refs_ = 1;
+};
+
+class ControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    folder_ = std::filesystem::temp_directory_path() /
+              ("qlaudio-ctl-" + std::to_string(std::random_device{}()) + "-" + name);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    std::ofstream("QlXLog.ini") << "[QlXLog]\nLevel=3\nFile=out.log\n";
+    ASSERT_EQ(platform::CreateComObject<CQlXAudMain>(module_, nullptr, IID_IQlAudio, audio_.PutVoid()), S_OK);
+    main_ = static_cast<CQlXAudMain*>(audio_.get());
+  }
+  void TearDown() override {
+    audio_ = nullptr;
+    std::filesystem::current_path(previous_);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  std::string Log() const {
+    std::ifstream in(folder_ / "out.log");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Connects a new sink to the audio events; the point holds its only
+  // reference afterwards.
+  EventSink* Connect(const std::string& prefix = {}) { return ConnectTo(main_->AudioEventsPoint(), prefix); }
+  EventSink* ConnectTo(platform::ConnectionPoint& point, const std::string& prefix = {}) {
+    auto* sink = new EventSink(events_, point.iid(), prefix);
+    EXPECT_EQ(point.Advise(sink, &sink->cookie), S_OK);
+    sink->Release();
+    return sink;
+  }
+
+  platform::ComModule module_;
+  platform::ComPtr<IQlAudio> audio_;
+  CQlXAudMain* main_ = nullptr;
+  std::vector<std::string> events_;
+  std::filesystem::path folder_, previous_;
+};
+
+}  // namespace qlaudio_test
