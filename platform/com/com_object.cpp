@@ -74,13 +74,7 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (outer && (!aggregatable_ || iid != IID_IUnknown)) return CLASS_E_NOAGGREGATION;
-  try {
-    return creator_(outer, iid, out);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  return GuardedHresult([&]() -> HRESULT { return creator_(outer, iid, out); });
 }
 
 HRESULT ClassFactory::LockServer(BOOL lock) {

@@ -121,13 +121,11 @@ HRESULT CreateComObject(ComModule& module, IUnknown* outer, REFIID iid, void** o
   *out = nullptr;
   if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
   ComObject<T>* object = nullptr;
-  try {
+  const HRESULT made = GuardedHresult([&]() -> HRESULT {
     object = new ComObject<T>(std::forward<Args>(args)...);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+    return S_OK;
+  });
+  if (FAILED(made)) return made;
   object->Attach(module, outer);
   IUnknown* inner = object->InnerUnknown();
   inner->AddRef();

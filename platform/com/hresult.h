@@ -1,6 +1,8 @@
 // HRESULT values with their Windows numbers, names and texts, in one table.
 #pragma once
 
+#include <new>
+
 #include "platform/system/win_types.h"
 
 using SCODE = LONG;
@@ -76,5 +78,18 @@ namespace platform {
 const char* HResultName(HRESULT hr);
 // The system's text for the value; null outside the table.
 const char* HResultText(HRESULT hr);
+
+// Runs `body` (which answers an HRESULT) so that no exception leaves a COM
+// method: std::bad_alloc becomes E_OUTOFMEMORY, any other exception E_FAIL.
+template <typename Body>
+HRESULT GuardedHresult(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
 
 }  // namespace platform

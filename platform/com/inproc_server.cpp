@@ -41,30 +41,22 @@ HRESULT InprocServer::GetClassObject(REFCLSID clsid, REFIID iid, void** out) {
 }
 
 HRESULT InprocServer::RegisterServer() {
-  try {
+  return GuardedHresult([&]() -> HRESULT {
     std::string path = ModulePath();
     if (path.empty()) return E_UNEXPECTED;
     HRESULT hr = RegisterScript(script_, {{"MODULE", path}});
     if (FAILED(hr) || !type_library_) return hr;
     return RegisterTypeLibrary(*type_library_, path);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 HRESULT InprocServer::UnregisterServer() {
-  try {
+  return GuardedHresult([&]() -> HRESULT {
     HRESULT hr = UnregisterScript(script_, {{"MODULE", ModulePath()}});
     if (FAILED(hr) || !type_library_) return hr;
     hr = UnregisterTypeLibrary(*type_library_);
     return hr == TYPE_E_LIBNOTREGISTERED ? S_OK : hr;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 }  // namespace platform
