@@ -25,6 +25,7 @@
 #include "audio/controls/qlaudio/CQlXAudioLoggingHelper.h"
 #include "audio/controls/qlaudio/CQlXDualDispatch.h"
 #include "audio/controls/qlaudio/CSpokenInstructionHandler.h"
+#include "audio/controls/qlaudio/IQlCorrectionPrivate.h"
 #include "audio/controls/qlaudio/QlAudioInterfaces.h"
 #include "platform/audiodev/OrvAudioDev.h"
 #include "platform/com/com_object.h"
@@ -211,6 +212,57 @@ class CQlXAudMain : public platform::ComObjectRoot,
   void* GetInterface(REFIID iid) override;
 
  private:
+  friend class CQlXAudMainTestAccess;
+
+  // The members a correction object may take over, in the order of their
+  // forwarding counters.
+  enum ForwardedMember {
+    kFwdPlay,
+    kFwdPlayFromTo,
+    kFwdPlayList,
+    kFwdCloseFile,
+    kFwdRecord,
+    kFwdDeleteFromTo,
+    kFwdSaveFile,
+    kFwdSaveFileAs,
+    kFwdFastForward,
+    kFwdFastRewind,
+    kFwdPutSoundPosition,
+    kFwdGetSoundPosition,
+    kFwdWindFromTo,
+  };
+  // With a correction object set and no forwarded call of `member` under way,
+  // logs `line`, hands the call to the object and sets `result` to its answer;
+  // false (nothing done) when the member must run here.
+  template <typename Call>
+  bool Forward(ForwardedMember member, const char* line, HRESULT& result, Call call) {
+    LONG& counter = m_anForwarding[static_cast<std::size_t>(member)];
+    if (!m_pCorrection || counter != 0) return false;
+    LogLine(kLogTrace, __LINE__, line);
+    // The object may drop itself from the control while it works.
+    const platform::ComPtr<IQlCorrectionPrivate> correction = m_pCorrection;
+    ++counter;
+    result = call(correction.get());
+    --counter;
+    return true;
+  }
+
+  // Sound-file workers; each answers a QlXAudioError value.
+  HRESULT OpenFileEx(const std::string& name);
+  HRESULT CloseFileEx();
+  HRESULT SaveFileEx(const std::string& name);
+  // A new, empty temporary file created exclusively; false when none could
+  // be made (the system's last error says why).
+  bool GetTempFile(std::string& name);
+  std::string GetNewFileExtension() const;
+  // Gives the file's device the chosen recording and playback devices; a
+  // failure is only logged.
+  void ChooseDevice(DWORD mixer_mode);
+  // The outcome rule of a transport command.
+  HRESULT Transported(HRESULT result, QlXAudioState target);
+  void SetState(QlXAudioState state, bool force = false);
+  void EnableEvents(bool on);
+
   // Stores `result` as LastError, writes the scope's exit line and answers it.
   HRESULT Finish(CQlXAudioLoggingHelper& scope, HRESULT result, int line);
   // As Finish, but LastError is kept only for qlxaudNotInitialized.
@@ -240,7 +292,7 @@ class CQlXAudMain : public platform::ComObjectRoot,
   CQlXAudDictationDevice GlobalDev;
   CQlXAudControlDevice m_oControlDev;
   CQlXAudHiddenWindow m_oHiddenWindow;
-  platform::ComPtr<IDispatch> m_pCorrection;
+  platform::ComPtr<IQlCorrectionPrivate> m_pCorrection;
   std::array<LONG, kForwardingCounterCount> m_anForwarding{};
   BOOL m_bFileSaved = 0;
   BOOL m_bSaveAs = 0;

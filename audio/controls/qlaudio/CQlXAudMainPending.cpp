@@ -22,76 +22,6 @@ HRESULT CQlXAudMain::DeactivateControlDevice() {
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
-HRESULT CQlXAudMain::NewFile() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::NewFile()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::OpenFile(BSTR /*FileName*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::OpenFile()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::SaveFile() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::SaveFile()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::SaveFileAs(BSTR /*NewFileName*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::SaveFileAs()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::CloseFile() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::CloseFile()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::Play() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::Play()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::PlayFromTo(LONG /*From*/, LONG /*To*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::PlayFromTo()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::PlayList(VARIANT /*PlayList*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::PlayList()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::Stop() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::Stop()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::Record() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::Record()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::FastForward() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::FastForward()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::FastRewind() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::FastRewind()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::DeleteFromTo(LONG /*From*/, LONG /*To*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::DeleteFromTo()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::UndoLastDelete() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::UndoLastDelete()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
 HRESULT CQlXAudMain::get_AudioFeedback(VARIANT_BOOL* /*pVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AudioFeedback()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
@@ -268,11 +198,6 @@ HRESULT CQlXAudMain::put_WindingSpeed(LONG /*newVal*/) {
 
 HRESULT CQlXAudMain::get_IsSomethingToUndo(VARIANT_BOOL* /*pVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_IsSomethingToUndo()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::WindFromTo(LONG /*From*/, LONG /*To*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::WindFromTo()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 

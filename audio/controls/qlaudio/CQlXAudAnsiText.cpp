@@ -1,0 +1,14 @@
+#include "audio/controls/qlaudio/CQlXAudAnsiText.h"
+
+#include "platform/system/win_text.h"
+
+std::string AnsiFromUtf16(const char16_t* text) {
+  if (text == nullptr || text[0] == 0) return std::string();
+  const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return std::string();
+  std::string out(static_cast<std::size_t>(size), '\0');
+  if (WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(), size, nullptr, nullptr) != size)
+    return std::string();
+  out.resize(static_cast<std::size_t>(size - 1));
+  return out;
+}

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "audio/controls/qlaudio/CQlXAudMainTestAccess.h"
+#include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/com/com_ptr.h"
+#include "platform/msgloop/clock.h"
+#include "platform/msgloop/scheduler.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::BStr;
+using platform::ComPtr;
+using Access = CQlXAudMainTestAccess;
+
+constexpr DWORD kBytesPerMs = 32;  // 16-bit mono at 16000 Hz
+constexpr DWORD kWavHeader = 44;
+
+// A control on the simulated drivers with its global device open, recording
+// 16-bit PCM, in a folder of its own and in virtual time.
+class ControlOnSimulatedDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GetAudioDriverSimulation().Reset();
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    folder_ =
+        fs::temp_directory_path() / ("qlaudio-file-" + std::to_string(std::random_device{}()) + "-" + name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    ASSERT_EQ(platform::CreateComObject<CQlXAudMain>(module_, nullptr, IID_IQlAudio, audio_.PutVoid()), S_OK);
+    main_ = static_cast<CQlXAudMain*>(audio_.get());
+    Access::SetAudioFormat(*main_, qlxPCM16Bit16kHzMono);
+    ASSERT_EQ(Access::GlobalDevice(*main_).OpenGlobalDevice(), qlxaudOK);
+  }
+  void TearDown() override {
+    if (Access::FileDevice(*main_).is_open()) Access::FileDevice(*main_).Close();
+    Access::GlobalDevice(*main_).Close();
+    Access::SetCorrection(*main_, nullptr);
+    audio_ = nullptr;
+    platform::Scheduler::Current().DiscardPending();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  DWORD Length() {
+    DWORD length = 0;
+    EXPECT_EQ(Access::FileDevice(*main_).GetLength(length), qlxaudOK);
+    return length;
+  }
+  void RecordFor(DWORD milliseconds) {
+    ASSERT_EQ(audio_->Record(), qlxaudOK);
+    EXPECT_EQ(main_->state(), qlxRecord);
+    platform::Scheduler::Current().RunFor(milliseconds);
+    ASSERT_EQ(audio_->Stop(), qlxaudOK);
+    EXPECT_EQ(main_->state(), qlxStop);
+  }
+
+  platform::VirtualTimeScope time_;
+  platform::ComModule module_;
+  ComPtr<IQlAudio> audio_;
+  CQlXAudMain* main_ = nullptr;
+  fs::path folder_;
+};
+
+// A 2×n playlist array of `type` holding the given (start, end) pairs.
+struct Playlist {
+  explicit Playlist(const std::vector<std::pair<LONG, LONG>>& selections, VARTYPE type = VT_I4,
+                    ULONG rows = 2) {
+    SAFEARRAYBOUND bounds[2] = {{rows, 0}, {static_cast<ULONG>(selections.size()), 0}};
+    array = SafeArrayCreate(type, 2, bounds);
+    for (LONG j = 0; j < static_cast<LONG>(selections.size()); ++j) {
+      for (LONG i = 0; i < static_cast<LONG>(rows); ++i) {
+        LONG indices[2] = {i, j};
+        LONG value = i == 0 ? selections[static_cast<std::size_t>(j)].first
+                            : selections[static_cast<std::size_t>(j)].second;
+        double real = value;
+        SafeArrayPutElement(array, indices, type == VT_R8 ? static_cast<void*>(&real) : &value);
+      }
+    }
+  }
+  ~Playlist() { SafeArrayDestroy(array); }
+  VARIANT Variant() const {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = static_cast<VARTYPE>(VT_ARRAY | VT_I4);
+    v.parray = array;
+    return v;
+  }
+  SAFEARRAY* array = nullptr;
+};
+
+TEST_F(ControlOnSimulatedDriver, DictationFromNewFileToReopenedFile) {
+  AudioDriverSimulation& sim = GetAudioDriverSimulation();
+  sim.microphone = {{5000, 3000}};
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxStop);
+  const std::string temp = Access::FileDevice(*main_).file_name();
+  EXPECT_TRUE(fs::exists(temp)) << temp;
+  EXPECT_EQ(audio_->SaveFile(), qlxaudIncorrectState) << "a new file has no name yet";
+  EXPECT_EQ(audio_->NewFile(), qlxaudIncorrectState);
+
+  RecordFor(3000);
+  EXPECT_EQ(Length(), 3000u);
+
+  ASSERT_EQ(audio_->PlayFromTo(0, 3000), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxPlayback);
+  platform::Scheduler::Current().RunFor(3100);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  ASSERT_EQ(sim.played.size(), 1u);
+  EXPECT_EQ(sim.played[0].from, 0u);
+  EXPECT_EQ(sim.played[0].to, 3000u);
+  ASSERT_FALSE(sim.heard.empty());
+  EXPECT_EQ(sim.heard.size(), 3000u * 16u);
+
+  Playlist list({{0, 500}, {2000, 2500}});
+  ASSERT_EQ(audio_->PlayList(list.Variant()), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxPlayback);
+  platform::Scheduler::Current().RunFor(1100);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  ASSERT_EQ(sim.played.size(), 3u);
+  EXPECT_EQ(sim.played[1].from, 0u);
+  EXPECT_EQ(sim.played[1].to, 500u);
+  EXPECT_EQ(sim.played[2].from, 2000u);
+  EXPECT_EQ(sim.played[2].to, 2500u);
+
+  ASSERT_EQ(audio_->DeleteFromTo(1000, 2000), qlxaudOK);
+  EXPECT_EQ(Length(), 2000u);
+  EXPECT_EQ(main_->state(), qlxStop);
+  ASSERT_EQ(audio_->UndoLastDelete(), qlxaudOK);
+  EXPECT_EQ(Length(), 3000u);
+  EXPECT_EQ(audio_->DeleteFromTo(5, 5), qlxaudOK);
+  EXPECT_EQ(audio_->DeleteFromTo(-1, 5), qlxaudINVALIDARG);
+  EXPECT_EQ(audio_->DeleteFromTo(2000, 1000), qlxaudINVALIDARG);
+  EXPECT_EQ(audio_->DeleteFromTo(0, 3001), qlxaudINVALIDARG);
+  EXPECT_EQ(Length(), 3000u);
+
+  const fs::path saved = folder_ / "letter";
+  ASSERT_EQ(audio_->SaveFileAs(BStr::FromUtf8(saved.string()).get()), qlxaudOK);
+  const std::string saved_wav = saved.string() + ".wav";
+  EXPECT_EQ(Access::FileDevice(*main_).file_name(), saved_wav);
+  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_FALSE(fs::exists(temp)) << "the temporary file went with its closing";
+  ASSERT_TRUE(fs::exists(saved_wav));
+  EXPECT_EQ(fs::file_size(saved_wav), kWavHeader + 3000u * kBytesPerMs);
+  EXPECT_EQ(audio_->SaveFileAs(BStr::FromUtf8(saved_wav).get()), qlxaudIncorrectUsage);
+  const std::string other_spelling = (folder_ / "." / "letter.wav").string();
+  EXPECT_EQ(audio_->SaveFileAs(BStr::FromUtf8(other_spelling).get()), qlxaudIncorrectUsage);
+  EXPECT_EQ(audio_->SaveFile(), qlxaudOK) << "a saved file saves under its name";
+
+  // A change that is not saved is gone after closing.
+  ASSERT_EQ(audio_->DeleteFromTo(0, 1000), qlxaudOK);
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxNoSoundFile);
+  EXPECT_FALSE(Access::FileDevice(*main_).is_open());
+  EXPECT_EQ(audio_->CloseFile(), qlxaudOK) << "nothing to close";
+  EXPECT_EQ(fs::file_size(saved_wav), kWavHeader + 3000u * kBytesPerMs);
+
+  ASSERT_EQ(audio_->OpenFile(BStr::FromUtf8(saved_wav).get()), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_EQ(Length(), 3000u);
+  EXPECT_EQ(audio_->OpenFile(BStr::FromUtf8(saved_wav).get()), qlxaudIncorrectState);
+  ASSERT_EQ(audio_->PlayFromTo(0, 100), qlxaudOK);
+  platform::Scheduler::Current().RunFor(200);
+  EXPECT_EQ(audio_->CloseFile(), qlxaudOK);
+  EXPECT_EQ(sim.played.size(), 4u);
+}
+
+TEST_F(ControlOnSimulatedDriver, FileMethodsRefuseWithoutFileOrDriver) {
+  EXPECT_EQ(audio_->Play(), qlxaudIncorrectState);
+  EXPECT_EQ(audio_->Record(), qlxaudIncorrectState);
+  EXPECT_EQ(audio_->Stop(), qlxaudIncorrectState);
+  EXPECT_EQ(audio_->SaveFile(), qlxaudIncorrectState);
+  EXPECT_EQ(audio_->SaveFileAs(BStr::FromUtf8("x.wav").get()), qlxaudIncorrectState);
+  EXPECT_EQ(audio_->OpenFile(nullptr), qlxaudINVALIDARG);
+  EXPECT_EQ(audio_->OpenFile(BStr::FromUtf8((folder_ / "missing.wav").string()).get()), qlxaudFileNotFound)
+      << "a specific failure comes back unchanged";
+  EXPECT_FALSE(Access::FileDevice(*main_).is_open());
+  Access::GlobalDevice(*main_).Close();
+  EXPECT_EQ(audio_->NewFile(), qlxaudNotInitialized);
+  EXPECT_EQ(audio_->OpenFile(BStr::FromUtf8("x.wav").get()), qlxaudNotInitialized);
+  EXPECT_EQ(audio_->DeleteFromTo(0, 0), qlxaudNotInitialized);
+}
+
+TEST_F(ControlOnSimulatedDriver, PlayListRefusalsSendNothing) {
+  GetAudioDriverSimulation().microphone = {{4000, 1000}};
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  RecordFor(1000);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<LONG, LONG>> selections;
+    VARTYPE type;
+    ULONG rows;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"three rows", {{0, 100}}, VT_I4, 3, qlxaudINVALIDARG},
+      {"one row", {{0, 100}}, VT_I4, 1, qlxaudINVALIDARG},
+      {"doubles", {{0, 100}}, VT_R8, 2, qlxaudINVALIDARG},
+      {"end beyond the length", {{0, 100}, {500, 1001}}, VT_I4, 2, qlxaudINVALIDARG},
+      {"start after end", {{300, 200}}, VT_I4, 2, qlxaudINVALIDARG},
+      {"negative start", {{-1, 200}}, VT_I4, 2, qlxaudINVALIDARG},
+  };
+  for (const Case& c : cases) {
+    Playlist list(c.selections, c.type, c.rows);
+    EXPECT_EQ(audio_->PlayList(list.Variant()), c.expected) << c.what;
+  }
+  VARIANT not_array;
+  VariantInit(&not_array);
+  not_array.vt = VT_I4;
+  EXPECT_EQ(audio_->PlayList(not_array), qlxaudINVALIDARG);
+  VARIANT null_array;
+  VariantInit(&null_array);
+  null_array.vt = static_cast<VARTYPE>(VT_ARRAY | VT_I4);
+  EXPECT_EQ(audio_->PlayList(null_array), qlxaudPOINTER);
+  SAFEARRAY* vector = SafeArrayCreateVector(VT_I4, 0, 2);
+  VARIANT one_dimension;
+  VariantInit(&one_dimension);
+  one_dimension.vt = static_cast<VARTYPE>(VT_ARRAY | VT_I4);
+  one_dimension.parray = vector;
+  EXPECT_EQ(audio_->PlayList(one_dimension), qlxaudINVALIDARG);
+  SafeArrayDestroy(vector);
+
+  EXPECT_TRUE(GetAudioDriverSimulation().played.empty()) << "no refused list reached the driver";
+  EXPECT_EQ(main_->state(), qlxStop);
+}
+
+// A correction object that counts what it is handed and, for Play, calls
+// the control back (twice nested) from inside the forwarded call.
+class FakeCorrection : public IQlCorrectionPrivate {
+ public:
+  virtual ~FakeCorrection() = default;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  HRESULT STDMETHODCALLTYPE Reserved3() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Play() override {
+    calls.push_back("Play");
+    back_results.push_back(control->Play());
+    back_states.push_back(main->state());
+    back_results.push_back(control->Play());
+    return 0x1234;
+  }
+  HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Attach(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE PlayFromTo(LONG from, LONG to) override {
+    calls.push_back("PlayFromTo " + std::to_string(from) + " " + std::to_string(to));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE PlayList(VARIANT) override { return Note("PlayList"); }
+  HRESULT STDMETHODCALLTYPE CloseFile() override { return Note("CloseFile"); }
+  HRESULT STDMETHODCALLTYPE Record() override { return Note("Record"); }
+  HRESULT STDMETHODCALLTYPE DeleteFromTo(LONG, LONG) override { return Note("DeleteFromTo"); }
+  HRESULT STDMETHODCALLTYPE SaveFile() override { return Note("SaveFile"); }
+  HRESULT STDMETHODCALLTYPE SaveFileAs(BSTR) override { return Note("SaveFileAs"); }
+  HRESULT STDMETHODCALLTYPE FastForward() override { return Note("FastForward"); }
+  HRESULT STDMETHODCALLTYPE FastRewind() override { return Note("FastRewind"); }
+  HRESULT STDMETHODCALLTYPE put_SoundPosition(LONG) override { return Note("put_SoundPosition"); }
+  HRESULT STDMETHODCALLTYPE get_SoundPosition(LONG*) override { return Note("get_SoundPosition"); }
+  HRESULT STDMETHODCALLTYPE WindFromTo(LONG, LONG) override { return Note("WindFromTo"); }
+
+  HRESULT Note(const char* name) {
+    calls.push_back(name);
+    return qlxaudFileReadOnly;
+  }
+
+  ULONG refs = 1;
+  IQlAudio* control = nullptr;
+  CQlXAudMain* main = nullptr;
+  std::vector<std::string> calls;
+  std::vector<HRESULT> back_results;
+  std::vector<QlXAudioState> back_states;
+};
+
+TEST_F(ControlOnSimulatedDriver, ForwardedCallsRunHereWhenTheCorrectionObjectCallsBack) {
+  GetAudioDriverSimulation().microphone = {{4000, 1000}};
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  RecordFor(1000);
+  FakeCorrection correction;
+  correction.control = audio_.get();
+  correction.main = main_;
+  Access::SetCorrection(*main_, &correction);
+
+  EXPECT_EQ(audio_->Play(), 0x1234) << "the object's answer comes back unchanged";
+  EXPECT_EQ(correction.back_results, (std::vector<HRESULT>{qlxaudOK, qlxaudOK}));
+  EXPECT_EQ(correction.back_states, (std::vector<QlXAudioState>{qlxPlayback}));
+  EXPECT_EQ(audio_->Stop(), qlxaudOK) << "Stop is never forwarded";
+  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_EQ(audio_->UndoLastDelete(), qlxaudNothingToUndo) << "UndoLastDelete is never forwarded";
+
+  Playlist list({{0, 100}});
+  EXPECT_EQ(audio_->PlayFromTo(10, 20), S_OK);
+  EXPECT_EQ(audio_->PlayList(list.Variant()), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->Record(), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->DeleteFromTo(0, 10), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->SaveFile(), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->SaveFileAs(BStr::FromUtf8((folder_ / "x.wav").string()).get()), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->FastForward(), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->FastRewind(), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->WindFromTo(0, 10), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->CloseFile(), qlxaudFileReadOnly);
+  EXPECT_EQ(
+      correction.calls,
+      (std::vector<std::string>{"Play", "PlayFromTo 10 20", "PlayList", "Record", "DeleteFromTo", "SaveFile",
+                                "SaveFileAs", "FastForward", "FastRewind", "WindFromTo", "CloseFile"}));
+  EXPECT_EQ(main_->state(), qlxStop) << "a forwarded call changes no state";
+  EXPECT_TRUE(Access::FileDevice(*main_).is_open());
+  EXPECT_EQ(GetAudioDriverSimulation().played.size(), 2u) << "only the two calls back played";
+  Access::SetCorrection(*main_, nullptr);
+  EXPECT_EQ(correction.refs, 1u);
+}
+
+}  // namespace

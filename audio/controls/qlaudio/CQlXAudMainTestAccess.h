@@ -1,0 +1,15 @@
+// Test-only access to the control's devices and settings, for the tests
+// that drive it on the simulated drivers.
+#pragma once
+
+#include "audio/controls/qlaudio/CQlXAudMain.h"
+
+class CQlXAudMainTestAccess {
+ public:
+  static CQlXAudDictationDevice& GlobalDevice(CQlXAudMain& main) { return main.GlobalDev; }
+  static CQlXAudDictationDevice& FileDevice(CQlXAudMain& main) { return main.m_oFileDev; }
+  static void SetAudioFormat(CQlXAudMain& main, QlXAudioFormat format) { main.m_eAudioFormat = format; }
+  static void SetCorrection(CQlXAudMain& main, IQlCorrectionPrivate* correction) {
+    main.m_pCorrection = platform::ComPtr<IQlCorrectionPrivate>(correction);
+  }
+};
