@@ -173,6 +173,41 @@ TEST_F(ControlOnSimulatedDriver, DictationFromNewFileToReopenedFile) {
   EXPECT_EQ(sim.played.size(), 4u);
 }
 
+TEST_F(ControlOnSimulatedDriver, WindingAndRecordPause) {
+  GetAudioDriverSimulation().microphone = {{3000, 2000}};
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  RecordFor(2000);
+  ASSERT_EQ(audio_->FastRewind(), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxFastRewind);
+  platform::Scheduler::Current().RunFor(3000);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  ASSERT_EQ(audio_->FastForward(), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxFastForward);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  ASSERT_EQ(audio_->WindFromTo(0, 1000), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxFastForward);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  ASSERT_EQ(audio_->WindFromTo(1000, 1000), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxFastRewind) << "no way forward is a rewind";
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  platform::Scheduler::Current().RunFor(500);
+  ASSERT_EQ(audio_->RecordPause(), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxRecordPause);
+  EXPECT_EQ(main_->previous_state(), qlxStop);
+  EXPECT_TRUE(main_->events_on());
+  EXPECT_EQ(audio_->RecordPause(), qlxaudOK) << "already pausing";
+  EXPECT_EQ(main_->state(), qlxRecordPause);
+  EXPECT_GE(Length(), 2000u);
+  EXPECT_TRUE(GetAudioDriverSimulation().played.empty()) << "winding plays nothing";
+  const std::string temp = Access::FileDevice(*main_).file_name();
+  ASSERT_TRUE(fs::exists(temp));
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+  EXPECT_FALSE(fs::exists(temp)) << "a temporary file is deleted when closed";
+  EXPECT_EQ(main_->state(), qlxNoSoundFile);
+}
+
 TEST_F(ControlOnSimulatedDriver, FileMethodsRefuseWithoutFileOrDriver) {
   EXPECT_EQ(audio_->Play(), qlxaudIncorrectState);
   EXPECT_EQ(audio_->Record(), qlxaudIncorrectState);

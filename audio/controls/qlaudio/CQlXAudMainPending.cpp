@@ -246,11 +246,6 @@ HRESULT CQlXAudMain::put_GlobalFootControlSerialPort(LONG /*newVal*/) {
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
-HRESULT CQlXAudMain::RecordPause() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::RecordPause()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
 HRESULT CQlXAudMain::get_LEDState(QlXAudioLEDState* /*pVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_LEDState()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);

@@ -211,6 +211,22 @@ HRESULT CQlXAudMain::Record() {
   return Finish(scope, Transported(m_oFileDev.Record(overwrite), qlxRecord), __LINE__);
 }
 
+HRESULT CQlXAudMain::RecordPause() {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::RecordPause()");
+  if (m_eState == qlxRecordPause) return Finish(scope, qlxaudOK, __LINE__);
+  // The client sees one state change, into the pause, not the stop before it.
+  EnableEvents(false);
+  HRESULT result = Stop();
+  if (result == qlxaudOK) {
+    if (m_bOpenReadOnly)
+      result = qlxaudFileReadOnly;
+    else
+      SetState(qlxRecordPause);
+  }
+  EnableEvents(true);
+  return Finish(scope, result, __LINE__);
+}
+
 HRESULT CQlXAudMain::FastForward() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::FastForward()");
   if (!m_oFileDev.is_open()) {
