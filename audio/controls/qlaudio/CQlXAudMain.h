@@ -254,7 +254,7 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // A new, empty temporary file created exclusively; false when none could
   // be made (the system's last error says why).
   bool GetTempFile(std::string& name);
-  std::string GetNewFileExtension() const;
+  std::string GetNewFileExtension();
   // Gives the file's device the chosen recording and playback devices; a
   // failure is only logged.
   void ChooseDevice(DWORD mixer_mode);

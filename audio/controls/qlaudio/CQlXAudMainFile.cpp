@@ -17,6 +17,7 @@ namespace {
 constexpr std::size_t kSoundNameSize = 460;
 constexpr std::size_t kMaxSavedNameLength = 258;
 constexpr int kTempFileTries = 100;
+constexpr WORD kWaveFormatDss = 0x0121;  // the dictation format's wave tag
 constexpr char kNoDriver[] = "Error: Audio MCI driver is not initialized.";
 constexpr char kNoFile[] = "Error: No soundfile open.";
 
@@ -42,13 +43,22 @@ void CQlXAudMain::EnableEvents(bool on) {
   m_bEventsOn = on ? 1 : 0;
 }
 
-std::string CQlXAudMain::GetNewFileExtension() const {
+std::string CQlXAudMain::GetNewFileExtension() {
+  const char* dss_or_ds2 = m_bPasswordSet ? "ds2" : "dss";
   switch (m_eAudioFormat) {
     case qlxSTANDARDPLAY:
     case qlxLONGPLAYmobile:
-      return m_bPasswordSet ? "ds2" : "dss";
+      return dss_or_ds2;
     case qlxQUALITYPLAY:
       return "ds2";
+    case qlxCustomAudioFormat: {
+      QlXAudioWAVEFORMATEX custom{};
+      m_oFileDev.converter().GetCustomFormat(custom);
+      if (custom.wFormatTag != kWaveFormatDss) return "wav";
+      if (custom.nSamplesPerSec == 16000) return "ds2";
+      if (custom.nSamplesPerSec == 12000 || custom.nSamplesPerSec == 8000) return dss_or_ds2;
+      return "dss";
+    }
     default:
       return "wav";
   }

@@ -208,6 +208,53 @@ TEST_F(ControlOnSimulatedDriver, WindingAndRecordPause) {
   EXPECT_EQ(main_->state(), qlxNoSoundFile);
 }
 
+TEST_F(ControlOnSimulatedDriver, ExtensionOfNewFilesFollowsFormatAndPassword) {
+  struct Case {
+    QlXAudioFormat format;
+    WORD custom_tag;
+    DWORD custom_rate;
+    bool password;
+    const char* extension;
+  };
+  const Case cases[] = {
+      {qlxSTANDARDPLAY, 0, 0, false, "dss"},
+      {qlxSTANDARDPLAY, 0, 0, true, "ds2"},
+      {qlxLONGPLAYmobile, 0, 0, false, "dss"},
+      {qlxQUALITYPLAY, 0, 0, false, "ds2"},
+      {qlxPCM16Bit16kHzMono, 0, 0, true, "wav"},
+      {qlxCustomAudioFormat, 0x0121, 16000, false, "ds2"},
+      {qlxCustomAudioFormat, 0x0121, 12000, false, "dss"},
+      {qlxCustomAudioFormat, 0x0121, 8000, true, "ds2"},
+      {qlxCustomAudioFormat, 0x0121, 11025, true, "dss"},
+      {qlxCustomAudioFormat, 1, 16000, true, "wav"},
+  };
+  for (const Case& c : cases) {
+    if (c.custom_tag != 0) {
+      QlXAudioWAVEFORMATEX custom{};
+      custom.wFormatTag = c.custom_tag;
+      custom.nChannels = 1;
+      custom.nSamplesPerSec = c.custom_rate;
+      ASSERT_TRUE(Access::FileDevice(*main_).converter().SetCustomFormat(custom));
+    }
+    EXPECT_EQ(Access::NewFileExtension(*main_, c.format, c.password), c.extension)
+        << c.format << " " << c.custom_rate << " " << c.password;
+  }
+}
+
+TEST_F(ControlOnSimulatedDriver, SaveFileAsWhoseReopeningFailsLeavesNoFileAndEventsOn) {
+  GetAudioDriverSimulation().microphone = {{3000, 500}};
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  RecordFor(500);
+  GetAudioDriverSimulation().unopenableExtension = "wav";
+  const fs::path saved = folder_ / "kept.wav";
+  EXPECT_NE(audio_->SaveFileAs(BStr::FromUtf8(saved.string()).get()), qlxaudOK);
+  EXPECT_TRUE(main_->events_on());
+  EXPECT_FALSE(Access::FileDevice(*main_).is_open());
+  EXPECT_EQ(main_->state(), qlxNoSoundFile);
+  ASSERT_TRUE(fs::exists(saved)) << "the saved data stays on disk";
+  EXPECT_EQ(fs::file_size(saved), kWavHeader + 500u * kBytesPerMs);
+}
+
 TEST_F(ControlOnSimulatedDriver, FileMethodsRefuseWithoutFileOrDriver) {
   EXPECT_EQ(audio_->Play(), qlxaudIncorrectState);
   EXPECT_EQ(audio_->Record(), qlxaudIncorrectState);

@@ -2,6 +2,8 @@
 // that drive it on the simulated drivers.
 #pragma once
 
+#include <string>
+
 #include "audio/controls/qlaudio/CQlXAudMain.h"
 
 class CQlXAudMainTestAccess {
@@ -9,6 +11,11 @@ class CQlXAudMainTestAccess {
   static CQlXAudDictationDevice& GlobalDevice(CQlXAudMain& main) { return main.GlobalDev; }
   static CQlXAudDictationDevice& FileDevice(CQlXAudMain& main) { return main.m_oFileDev; }
   static void SetAudioFormat(CQlXAudMain& main, QlXAudioFormat format) { main.m_eAudioFormat = format; }
+  static std::string NewFileExtension(CQlXAudMain& main, QlXAudioFormat format, bool password) {
+    main.m_eAudioFormat = format;
+    main.m_bPasswordSet = password ? 1 : 0;
+    return main.GetNewFileExtension();
+  }
   static void SetCorrection(CQlXAudMain& main, IQlCorrectionPrivate* correction) {
     main.m_pCorrection = platform::ComPtr<IQlCorrectionPrivate>(correction);
   }
