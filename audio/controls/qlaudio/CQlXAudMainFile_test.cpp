@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +14,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/msgloop/clock.h"
 #include "platform/msgloop/scheduler.h"
+#include "platform/system/win_system.h"
 
 namespace {
 
@@ -253,6 +256,38 @@ TEST_F(ControlOnSimulatedDriver, SaveFileAsWhoseReopeningFailsLeavesNoFileAndEve
   EXPECT_EQ(main_->state(), qlxNoSoundFile);
   ASSERT_TRUE(fs::exists(saved)) << "the saved data stays on disk";
   EXPECT_EQ(fs::file_size(saved), kWavHeader + 500u * kBytesPerMs);
+}
+
+// Files that already carry the temporary names are never taken over, and
+// when every name is taken no file is opened.
+TEST_F(ControlOnSimulatedDriver, TemporaryFilesNeverTakeOverAnExistingName) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string previous = old != nullptr ? old : "";
+  ASSERT_TRUE(SetEnvironmentVariableA("TMPDIR", folder_.string().c_str()));
+  const long now = static_cast<long>(std::time(nullptr));
+  const auto occupy = [&](long from, long to) {
+    for (long t = from; t <= to; ++t)
+      std::ofstream(folder_ / ("QlXAd" + std::to_string(t) + ".wav")) << "somebody else's";
+  };
+  occupy(now, now + 5);
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  const fs::path temp = Access::FileDevice(*main_).file_name();
+  EXPECT_EQ(temp.parent_path(), folder_);
+  EXPECT_GT(std::stol(temp.stem().string().substr(5)), now + 5);
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+  EXPECT_FALSE(fs::exists(temp));
+  for (long t = now; t <= now + 5; ++t) {
+    std::ifstream in(folder_ / ("QlXAd" + std::to_string(t) + ".wav"));
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "somebody else's") << t;
+  }
+
+  occupy(now, now + 110);
+  EXPECT_EQ(audio_->NewFile(), qlxaudFileExists) << "the system's reason, mapped";
+  EXPECT_FALSE(Access::FileDevice(*main_).is_open());
+  EXPECT_EQ(main_->state(), qlxNoSoundFile);
+  SetEnvironmentVariableA("TMPDIR", previous.empty() ? nullptr : previous.c_str());
 }
 
 TEST_F(ControlOnSimulatedDriver, FileMethodsRefuseWithoutFileOrDriver) {
