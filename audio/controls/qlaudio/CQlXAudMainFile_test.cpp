@@ -290,6 +290,27 @@ TEST_F(ControlOnSimulatedDriver, TemporaryFilesNeverTakeOverAnExistingName) {
   SetEnvironmentVariableA("TMPDIR", previous.empty() ? nullptr : previous.c_str());
 }
 
+TEST_F(ControlOnSimulatedDriver, RecordChecksTheSliderAndEndsASpokenInstructionInPlace) {
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  Access::SetSlider(*main_, true, qlxaudStopPressed);
+  EXPECT_EQ(audio_->Record(), qlxaudIncorrectState);
+  EXPECT_EQ(main_->state(), qlxStop);
+  Access::SetSlider(*main_, true, qlxaudPlayPressed);
+
+  // Inside a spoken instruction the recording is already running: Record
+  // only ends the instruction and the driver hears nothing new.
+  Access::SetState(*main_, qlxRecordSpokenInstruction);
+  EXPECT_EQ(audio_->Record(), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxRecord);
+  Access::SetState(*main_, qlxRecordSpokenInstruction);
+  Access::SetState(*main_, qlxVORStop);
+  EXPECT_EQ(audio_->Record(), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxVORStop);
+  EXPECT_EQ(main_->previous_state(), qlxRecord);
+  EXPECT_EQ(Length(), 0u) << "no recording was started";
+  Access::SetState(*main_, qlxStop);
+}
+
 TEST_F(ControlOnSimulatedDriver, FileMethodsRefuseWithoutFileOrDriver) {
   EXPECT_EQ(audio_->Play(), qlxaudIncorrectState);
   EXPECT_EQ(audio_->Record(), qlxaudIncorrectState);

@@ -16,6 +16,11 @@ class CQlXAudMainTestAccess {
     main.m_bPasswordSet = password ? 1 : 0;
     return main.GetNewFileExtension();
   }
+  static void SetSlider(CQlXAudMain& main, bool has_slider, QlXAudioControlDeviceEvent position) {
+    main.m_bHasSlider = has_slider ? 1 : 0;
+    main.m_eSliderPosition = position;
+  }
+  static void SetState(CQlXAudMain& main, QlXAudioState state) { main.SetState(state); }
   static void SetCorrection(CQlXAudMain& main, IQlCorrectionPrivate* correction) {
     main.m_pCorrection = platform::ComPtr<IQlCorrectionPrivate>(correction);
   }
