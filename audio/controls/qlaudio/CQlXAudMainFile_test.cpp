@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -122,6 +125,9 @@ TEST_F(ControlOnSimulatedDriver, DictationFromNewFileToReopenedFile) {
   EXPECT_EQ(sim.played[0].to, 3000u);
   ASSERT_FALSE(sim.heard.empty());
   EXPECT_EQ(sim.heard.size(), 3000u * 16u);
+  int loudest = 0;
+  for (std::int16_t sample : sim.heard) loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+  EXPECT_EQ(loudest, 5000) << "the loudspeaker played what the microphone heard";
 
   Playlist list({{0, 500}, {2000, 2500}});
   ASSERT_EQ(audio_->PlayList(list.Variant()), qlxaudOK);
@@ -153,6 +159,17 @@ TEST_F(ControlOnSimulatedDriver, DictationFromNewFileToReopenedFile) {
   EXPECT_FALSE(fs::exists(temp)) << "the temporary file went with its closing";
   ASSERT_TRUE(fs::exists(saved_wav));
   EXPECT_EQ(fs::file_size(saved_wav), kWavHeader + 3000u * kBytesPerMs);
+  {
+    std::ifstream in(saved_wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int loudest_on_disk = 0;
+    for (std::size_t at = kWavHeader; at + 1 < bytes.size(); at += 2) {
+      const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
+                                                    (static_cast<unsigned char>(bytes[at + 1]) << 8));
+      loudest_on_disk = std::max(loudest_on_disk, std::abs(static_cast<int>(sample)));
+    }
+    EXPECT_EQ(loudest_on_disk, 5000) << "the recorded tone is in the saved file";
+  }
   EXPECT_EQ(audio_->SaveFileAs(BStr::FromUtf8(saved_wav).get()), qlxaudIncorrectUsage);
   const std::string other_spelling = (folder_ / "." / "letter.wav").string();
   EXPECT_EQ(audio_->SaveFileAs(BStr::FromUtf8(other_spelling).get()), qlxaudIncorrectUsage);
