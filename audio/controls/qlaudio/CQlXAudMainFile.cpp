@@ -33,16 +33,6 @@ std::string CompletedName(const std::string& name, const char* extensions) {
 
 }  // namespace
 
-void CQlXAudMain::SetState(QlXAudioState state, bool force) {
-  if (state == m_eState && !force) return;
-  m_ePrevState = m_eState;
-  m_eState = state;
-}
-
-void CQlXAudMain::EnableEvents(bool on) {
-  m_bEventsOn = on ? 1 : 0;
-}
-
 std::string CQlXAudMain::GetNewFileExtension() {
   const char* dss_or_ds2 = m_bPasswordSet ? "ds2" : "dss";
   switch (m_eAudioFormat) {
