@@ -14,11 +14,44 @@ class CQlXAudMain;
 
 class CQlXAudHiddenWindow {
  public:
-  // `main` owns the window and outlives it.
-  explicit CQlXAudHiddenWindow(CQlXAudMain* main) : m_pMain(main) {}
-  virtual ~CQlXAudHiddenWindow() = default;
+  // `main` owns the window and outlives it. Creates no window.
+  explicit CQlXAudHiddenWindow(CQlXAudMain* main);
+  // Closes the window when it still exists.
+  virtual ~CQlXAudHiddenWindow();
   CQlXAudHiddenWindow(const CQlXAudHiddenWindow&) = delete;
   CQlXAudHiddenWindow& operator=(const CQlXAudHiddenWindow&) = delete;
+
+  // Registers the window class (once per process is enough) and creates the
+  // window; FALSE, with the system's error logged, when it cannot be made.
+  BOOL CreateNotifyWindow();
+  // Destroys the window; safe from inside one of its own messages. FALSE
+  // only when something threw.
+  BOOL CloseNotifyWindow();
+  // Runs the message's handler; a handler that throws still counts as
+  // handled. Answers 1.
+  LRESULT DispatchNotifyMessage(UINT message, WPARAM wparam, LPARAM lparam);
+
+  // Handlers of the driver notifications; each answers 0.
+  virtual LRESULT OnMCINotify(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnEOS(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnSignal(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnPosition(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnAppData(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnFileLength(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnDiskSpaceWarning(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnOutOfDiskSpace(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnRealTimeViolation(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnVOR(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnControlDeviceEvent(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnDownloadLength(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnTimer(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnBarcodeScanned(WPARAM wparam, LPARAM lparam);
+  virtual LRESULT OnStatusChange(WPARAM wparam, LPARAM lparam);
+
+  static LRESULT NotifyWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+  void set_control_device_active(bool on) { m_bControlDeviceActive = on ? 1 : 0; }
+  bool control_device_active() const { return m_bControlDeviceActive != 0; }
 
   // A second end-of-letter press within the double-press window gives
   // priority.
@@ -35,6 +68,9 @@ class CQlXAudHiddenWindow {
   CQlXAudMain* main() const { return m_pMain; }
 
  private:
+  void Trace(const char* text);
+  bool IsOpenFileInstance(LPARAM lparam) const;
+
   CQlXAudMain* m_pMain;
   BOOL m_bControlDeviceActive = 0;
   BOOL m_bEOLPriority = 0;

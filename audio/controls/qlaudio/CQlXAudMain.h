@@ -196,6 +196,35 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // ISupportErrorInfo: S_OK for the three dual interfaces, else S_FALSE.
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
 
+  // The single state-change function: LEDs, mixer levels and the events
+  // follow the new state. Without `force` a change to the current state
+  // does nothing.
+  void SetState(QlXAudioState state, bool force);
+  // Shows the LED state, or the control's state, on the control device.
+  void UpdateLEDStatus();
+  // Holds State events back while off; switching on fires one State for a
+  // state reached meanwhile.
+  void EnableEvents(bool on);
+  // Fires Volume with the level clipped to 0..100, or 0 outside the playing
+  // and recording states; whether events are on or not.
+  void FireVolumeEvent(int level);
+  // Whether one of the four slider devices is connected (and then notes
+  // that the device has a slider).
+  bool ProbeSliderSupport();
+  // A position report of the open file's driver.
+  void OnPositionChanged(LONG position);
+  // Whether the spoken-instruction list changed since the last call.
+  bool TakeSpokenInstructionListChange();
+  // Writes "MCIERROR <n>: <system text>: Cmd:<label>" as an error.
+  void LogDriverFailure(DWORD driver_error, const char* label);
+
+  CQlXAudDictationDevice& file_device() { return m_oFileDev; }
+  CQlXAudDictationDevice& global_device() { return GlobalDev; }
+  CQlXAudControlDevice& control_device() { return m_oControlDev; }
+  // A chosen recording or playback device makes SetState restore the mixer
+  // levels when recording ends.
+  void set_device_chosen(bool chosen) { m_bDeviceChosen = chosen ? 1 : 0; }
+
   // State a test or a later stage reads.
   const CQlXAudSettings& settings() const { return m_oSettings; }
   QlXAudioState state() const { return m_eState; }
@@ -205,6 +234,13 @@ class CQlXAudMain : public platform::ComObjectRoot,
   QlXAudioFormat audio_format() const { return m_eAudioFormat; }
   QlXAudioLEDState led_state() const { return m_eLEDState; }
   const CQlXAudHiddenWindow& hidden_window() const { return m_oHiddenWindow; }
+  CQlXAudHiddenWindow& hidden_window() { return m_oHiddenWindow; }
+  bool has_slider() const { return m_bHasSlider != 0; }
+  bool slider_mic_connected() const { return m_bSliderMicConnected != 0; }
+  bool no_record_standby() const { return m_bNoRecordStandby != 0; }
+  DWORD vendor_id() const { return m_nVendorId; }
+  bool aaa_supported() const { return m_bAAASupported != 0; }
+  void set_led_state(QlXAudioLEDState state) { m_eLEDState = state; }
   platform::ConnectionPoint& PropertyNotifyPoint() { return m_cpPropertyNotify; }
   std::size_t tone_count() const { return m_mapTones.size(); }
 
@@ -271,6 +307,12 @@ class CQlXAudMain : public platform::ComObjectRoot,
   void LogLine(int level, int line, const char* text);
   // Closes every tone player and empties the tone map.
   void RemoveAllTones();
+  // Initialize's steps after the devices were opened.
+  void LogSessionInfo();
+  void SetupAudioDriver();
+  void SetupControlDriver();
+  void SetupRecordStandby();
+  void SetCallbackWindow(HWND window);
   static int DefaultHandlingIndex(QlXAudioControlDeviceEvent event, QlXAudioControlDevice kind);
 
   platform::ConnectionPoint m_cpPropertyNotify;

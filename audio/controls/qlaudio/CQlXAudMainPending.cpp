@@ -2,26 +2,6 @@
 // and answers qlxaudNOTIMPL.
 #include "audio/controls/qlaudio/CQlXAudMain.h"
 
-HRESULT CQlXAudMain::Initialize() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::Initialize()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::Deinitialize() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::Deinitialize()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::ActivateControlDevice() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::ActivateControlDevice()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::DeactivateControlDevice() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::DeactivateControlDevice()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
 HRESULT CQlXAudMain::get_AudioFeedback(VARIANT_BOOL* /*pVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AudioFeedback()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);

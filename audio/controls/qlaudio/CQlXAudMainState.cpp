@@ -1,0 +1,118 @@
+// The control's single state-change function and what hangs on it: the
+// LEDs, the mixer levels, the events and the switch that holds them back.
+#include <algorithm>
+
+#include "audio/controls/qlaudio/CQlXAudHelper.h"
+#include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "platform/system/win_mm.h"
+
+namespace {
+
+constexpr CQlXLogContext kStateContext{kLogCategoryControl, 0};
+constexpr DWORD kVendorB = 5592;
+
+bool IsRecordingState(QlXAudioState state) {
+  return state == qlxRecord || state == qlxVORStop || state == qlxRecordSpokenInstruction;
+}
+
+bool IsVorSwitch(QlXAudioState from, QlXAudioState to) {
+  return (from == qlxRecord && to == qlxVORStop) || (from == qlxVORStop && to == qlxRecord);
+}
+
+bool CarriesVolume(QlXAudioState state) {
+  return state == qlxPlayback || state == qlxRecord || state == qlxRecordSpokenInstruction ||
+         state == qlxVORStop || state == qlxRecordPause;
+}
+
+// The display word for the state when the client left the LEDs to the control.
+DWORD DisplayWordOf(QlXAudioState state, bool insert) {
+  switch (state) {
+    case qlxPlayback:
+      return 2;
+    case qlxFastForward:
+      return 3;
+    case qlxFastRewind:
+      return 4;
+    case qlxRecord:
+    case qlxVORStop:
+      return insert ? 6 : 7;
+    case qlxRecordPause:
+      return insert ? 8 : 9;
+    case qlxRecordSpokenInstruction:
+      return 10;
+    default:
+      return 1;
+  }
+}
+
+}  // namespace
+
+void CQlXAudMain::UpdateLEDStatus() {
+  DWORD word = 0;
+  if (m_eLEDState != qlxaudDefault) {
+    if (!CQlXAudHelper::MapLEDState(m_eLEDState, word)) {
+      m_oLogging.Write(ErrorContext(kStateContext), kLogError, __FILE__, __LINE__,
+                       "error mapping QlXAudioLEDState(%i) to MCISTATE", static_cast<int>(m_eLEDState));
+      return;
+    }
+  } else {
+    if (!m_oControlDev.activated() || !m_oHiddenWindow.control_device_active()) return;
+    word = DisplayWordOf(m_eState, m_oSettings.dwInsert != 0);
+  }
+  if (m_oControlDev.SetDisplayState(word) != qlxaudOK)
+    LogLine(kLogError, __LINE__, "error while setting ControlDeviceLEDs");
+}
+
+void CQlXAudMain::SetState(QlXAudioState state, bool force) {
+  if (m_nVendorId == kVendorB) UpdateLEDStatus();
+  if (state == m_eState && !force) return;
+  // A sink may release the control's last outside reference.
+  platform::ComPtr<IUnknown> keep_alive(ControllingUnknown());
+  const QlXAudioState old = m_eState;
+  m_ePrevState = old;
+  m_eState = state;
+  if (!IsVorSwitch(old, state)) UpdateLEDStatus();
+  if (!IsRecordingState(state) && IsRecordingState(old) && m_bDeviceChosen) {
+    DWORD mic = 0, wave = 0;
+    m_oMixer.GetMicInVolume(mic);
+    m_oMixer.GetWaveInVolume(wave);
+    m_oAudioDevice.SetInVolumeChannel(static_cast<int>(mic));
+    m_oAudioDevice.SetInVolumeMaster(static_cast<int>(wave));
+  }
+  if (!m_bEventsOn) return;
+  if (state != qlxRecord && state != qlxPlayback && state != qlxVORStop) FireVolumeEvent(0);
+  if (state == qlxNoSoundFile) {
+    Fire_SoundLength(0);
+    Fire_SoundPosition(0);
+  }
+  m_oLogging.Write(kStateContext, kLogTrace, __FILE__, __LINE__, "%s", "IQlAudio::Event(State)");
+  Fire_State(state);
+  m_eLastFiredState = state;
+}
+
+void CQlXAudMain::EnableEvents(bool on) {
+  m_bEventsOn = on ? 1 : 0;
+  if (on && m_eLastFiredState != m_eState) SetState(m_eState, true);
+  m_eLastFiredState = m_eState;
+}
+
+void CQlXAudMain::FireVolumeEvent(int level) {
+  m_oLogging.Write(kStateContext, kLogTrace, __FILE__, __LINE__, "IQlAudio::Event(Volume, %d)", level);
+  const int clipped = CarriesVolume(m_eState) && level > 0 ? std::min(level, 100) : 0;
+  Fire_Volume(clipped);
+}
+
+void CQlXAudMain::OnPositionChanged(LONG /*position*/) {
+  // The spoken-instruction list follows the position once it is built.
+}
+
+bool CQlXAudMain::TakeSpokenInstructionListChange() {
+  return false;
+}
+
+void CQlXAudMain::LogDriverFailure(DWORD driver_error, const char* label) {
+  char text[200] = {};
+  if (!mciGetErrorStringA(driver_error, text, sizeof text)) text[0] = '\0';
+  m_oLogging.Write(ErrorContext(kStateContext), kLogError, __FILE__, __LINE__, "MCIERROR %d: %s: Cmd:%s",
+                   static_cast<int>(driver_error & 0xFFFF), text, label);
+}
