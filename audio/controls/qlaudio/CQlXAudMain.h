@@ -199,7 +199,7 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // The single state-change function: LEDs, mixer levels and the events
   // follow the new state. Without `force` a change to the current state
   // does nothing.
-  void SetState(QlXAudioState state, bool force);
+  void SetState(QlXAudioState state, bool force = false);
   // Shows the LED state, or the control's state, on the control device.
   void UpdateLEDStatus();
   // Holds State events back while off; switching on fires one State for a
@@ -296,8 +296,6 @@ class CQlXAudMain : public platform::ComObjectRoot,
   void ChooseDevice(DWORD mixer_mode);
   // The outcome rule of a transport command.
   HRESULT Transported(HRESULT result, QlXAudioState target);
-  void SetState(QlXAudioState state, bool force = false);
-  void EnableEvents(bool on);
 
   // Stores `result` as LastError, writes the scope's exit line and answers it.
   HRESULT Finish(CQlXAudioLoggingHelper& scope, HRESULT result, int line);

@@ -69,7 +69,9 @@ void CQlXAudMain::SetState(QlXAudioState state, bool force) {
   // A sink may release the control's last outside reference.
   platform::ComPtr<IUnknown> keep_alive(ControllingUnknown());
   const QlXAudioState old = m_eState;
-  m_ePrevState = old;
+  // A forced repeat of the state keeps the state it came from: the voice's
+  // return after a pause in recording needs it.
+  if (state != old) m_ePrevState = old;
   m_eState = state;
   if (!IsVorSwitch(old, state)) UpdateLEDStatus();
   if (!IsRecordingState(state) && IsRecordingState(old) && m_bDeviceChosen) {

@@ -60,6 +60,7 @@ TEST_F(StateMachine, EventsHeldBackFireOnceForTheStateReached) {
   EXPECT_THAT(events_, IsEmpty());
   main_->EnableEvents(true);
   EXPECT_THAT(events_, ElementsAre("Volume(0)", "State(8)"));
+  EXPECT_EQ(main_->previous_state(), qlxRecord) << "the repeat keeps where the state came from";
 }
 
 TEST_F(StateMachine, NoEventWhenTheHeldBackStatesEndWhereTheyBegan) {
