@@ -1,0 +1,271 @@
+#include "audio/controls/qlaudio/CQlXAudHiddenWindow.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "audio/controls/qlaudio/CQlXAudMainTestAccess.h"
+#include "audio/controls/qlaudio/CQlXAudTestSupport.h"
+#include "platform/audiodev/OrvAudioDevSimulation.h"
+#include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/ctrldrv/ControlDriverSimulation.h"
+#include "platform/msgloop/clock.h"
+#include "platform/msgloop/scheduler.h"
+#include "platform/msgloop/win_user.h"
+
+namespace {
+
+using qlaudio_test::ControlTest;
+using qlaudio_test::EventSink;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr UINT kMciNotify = 0x3B9;
+
+std::string ErrorEvent(HRESULT error) {
+  return "Error(" + std::to_string(static_cast<LONG>(error)) + ")";
+}
+
+// An initialised control with a new 16-bit PCM file open, in virtual time.
+class NotificationWindow : public ControlTest {
+ protected:
+  void SetUp() override {
+    GetAudioDriverSimulation().Reset();
+    GetControlDriverSimulation().Reset();
+    GetOrvAudioDevSimulation().Reset();
+    ControlTest::SetUp();
+    ASSERT_EQ(audio_->Initialize(), qlxaudOK);
+    CQlXAudMainTestAccess::SetAudioFormat(*main_, qlxPCM16Bit16kHzMono);
+    ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+    ASSERT_NE(File(), 0u);
+  }
+  void TearDown() override {
+    if (audio_) {
+      CQlXAudMainTestAccess::SetState(*main_, qlxStop);
+      audio_->Deinitialize();
+    }
+    platform::Scheduler::Current().DiscardPending();
+    ControlTest::TearDown();
+  }
+  UINT File() { return main_->file_device().device_id(); }
+  HWND Window() { return main_->hidden_window().window(); }
+  LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam) {
+    return SendMessageA(Window(), message, wparam, lparam);
+  }
+  LRESULT SendToFile(UINT message, WPARAM wparam = 0) {
+    return Send(message, wparam, static_cast<LPARAM>(File()));
+  }
+  void Run(DWORD ms) { platform::Scheduler::Current().RunFor(ms); }
+
+  platform::VirtualTimeScope time_;
+};
+
+TEST_F(NotificationWindow, RecordingReportsPositionLengthAndVolumeThenPlaybackEndsInStop) {
+  GetAudioDriverSimulation().microphone = {{16000, 2000}};
+  Connect();
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  Run(1000);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.front(), "State(5)");
+  EXPECT_THAT(events_, Contains(HasSubstr("SoundPosition(")));
+  EXPECT_THAT(events_, Contains(HasSubstr("SoundLength(")));
+  EXPECT_TRUE(std::any_of(events_.begin(), events_.end(), [](const std::string& e) {
+    return e.rfind("Volume(", 0) == 0 && e != "Volume(0)";
+  })) << "a loud microphone shows";
+  events_.clear();
+  ASSERT_EQ(audio_->PlayFromTo(0, 500), qlxaudOK);
+  Run(1000);
+  EXPECT_EQ(main_->state(), qlxStop) << "the driver's end of action stops the control";
+  ASSERT_GE(events_.size(), 2u);
+  EXPECT_EQ(events_.front(), "State(2)");
+  EXPECT_EQ(events_.back(), "State(1)");
+}
+
+TEST_F(NotificationWindow, RecordingOutOfDiskSpaceFiresStateStopBeforeTheError) {
+  AudioDriverSimulation& sim = GetAudioDriverSimulation();
+  sim.microphone = {{8000, 5000}};
+  sim.freeDiskBytes = 32 * 1000;  // one second at 16-bit 16 kHz
+  Connect();
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  Run(3000);
+  EXPECT_EQ(main_->state(), qlxStop);
+  const auto stop = std::find(events_.begin(), events_.end(), "State(1)");
+  ASSERT_NE(stop, events_.end());
+  ASSERT_NE(stop + 1, events_.end()) << "an Error follows the State";
+  EXPECT_EQ(stop[1], ErrorEvent(qlxaudFailureStop)) << "the driver's error at the end of the action";
+  const auto warning = std::find(events_.begin(), events_.end(), ErrorEvent(qlxaudDiskspaceWarning));
+  const auto out = std::find(events_.begin(), events_.end(), ErrorEvent(qlxaudOutOfDiskspace));
+  EXPECT_LT(warning, out);
+  EXPECT_LT(out, stop);
+  EXPECT_EQ(main_->last_error(), static_cast<HRESULT>(qlxaudFailureStop)) << "the notification's error";
+}
+
+struct VorCase {
+  QlXAudioState before;
+  QlXAudioState previous;
+  WPARAM signal;
+  QlXAudioState after;
+};
+
+TEST_F(NotificationWindow, VoiceOperatedRecordingSwitch) {
+  const VorCase cases[] = {
+      {qlxRecord, qlxStop, 2, qlxRecord},
+      {qlxRecord, qlxStop, 1, qlxVORStop},
+      {qlxRecordSpokenInstruction, qlxRecord, 0, qlxVORStop},
+      {qlxVORStop, qlxRecordSpokenInstruction, 2, qlxRecordSpokenInstruction},
+      {qlxVORStop, qlxStop, 2, qlxRecord},
+      {qlxVORStop, qlxRecord, 1, qlxVORStop},
+      {qlxPlayback, qlxStop, 1, qlxPlayback},
+  };
+  for (const VorCase& c : cases) {
+    CQlXAudMainTestAccess::SetState(*main_, c.previous);
+    CQlXAudMainTestAccess::SetState(*main_, c.before);
+    EXPECT_EQ(SendToFile(0x600, c.signal), 1);
+    EXPECT_EQ(main_->state(), c.after) << c.before << " " << c.previous << " " << c.signal;
+  }
+}
+
+TEST_F(NotificationWindow, SignalLevelBecomesAVolumeOfAtMostAHundred) {
+  const std::pair<WPARAM, const char*> cases[] = {
+      {0, "Volume(0)"},     {32767, "Volume(100)"},           {65535, "Volume(100)"},
+      {3641, "Volume(30)"}, {0x10000 + 32767, "Volume(100)"},
+  };
+  CQlXAudMainTestAccess::SetState(*main_, qlxRecord);
+  Connect();
+  for (const auto& [signal, fired] : cases) {
+    events_.clear();
+    EXPECT_EQ(Send(0x602, signal, 0), 1) << "no instance id needed";
+    EXPECT_THAT(events_, ElementsAre(fired)) << signal;
+  }
+  CQlXAudMainTestAccess::SetState(*main_, qlxStop);
+  events_.clear();
+  Send(0x603, 32767, 0);
+  EXPECT_THAT(events_, ElementsAre("Volume(0)"));
+}
+
+TEST_F(NotificationWindow, MessagesOfAnotherInstanceOrIgnoredNumbersDoNothing) {
+  CQlXAudMainTestAccess::SetState(*main_, qlxRecord);
+  Connect();
+  const LPARAM other = static_cast<LPARAM>(File() + 1);
+  for (UINT message : {0x600u, 0x601u, 0x604u, 0x606u, 0x607u, 0x608u, 0x609u, 0x60Au, kMciNotify}) {
+    EXPECT_EQ(Send(message, 1, other), 1) << message;
+  }
+  EXPECT_EQ(SendToFile(0x605, 1), 0);
+  EXPECT_EQ(SendToFile(0x60B, 1), 0);
+  EXPECT_THAT(events_, IsEmpty());
+  EXPECT_EQ(main_->state(), qlxRecord);
+}
+
+TEST_F(NotificationWindow, DriverReportsBecomeEvents) {
+  Connect();
+  SendToFile(0x601, 1);
+  SendToFile(0x601, 0);
+  SendToFile(0x604, 1200);
+  SendToFile(0x606, 3400);
+  SendToFile(0x60A, 560);
+  SendToFile(0x607);
+  SendToFile(0x608);
+  SendToFile(0x609);
+  EXPECT_THAT(events_, ElementsAre("EOS", "SoundPosition(1200)", "SoundLength(3400)", "DownloadLength(560)",
+                                   ErrorEvent(qlxaudDiskspaceWarning), ErrorEvent(qlxaudOutOfDiskspace),
+                                   ErrorEvent(qlxaudRealtimeViolation)));
+  EXPECT_EQ(main_->last_error(), static_cast<HRESULT>(qlxaudRealtimeViolation));
+  EXPECT_EQ(main_->state(), qlxStop) << "no report changes the state";
+}
+
+TEST_F(NotificationWindow, NoPositionOrLengthEventsWhileTheirIntervalIsZero) {
+  ASSERT_EQ(main_->file_device().SetPositionInterval(0), qlxaudOK);
+  Connect();
+  SendToFile(0x604, 100);
+  SendToFile(0x606, 200);
+  SendToFile(0x60A, 300);
+  EXPECT_THAT(events_, ElementsAre("DownloadLength(300)"));
+}
+
+TEST_F(NotificationWindow, EndOfActionIsIgnoredWhenAlreadyStoppedOrWhenTheModeCannotBeRead) {
+  Connect();
+  for (QlXAudioState state : {qlxStop, qlxRecordPause}) {
+    CQlXAudMainTestAccess::SetState(*main_, state);
+    events_.clear();
+    SendToFile(kMciNotify);
+    EXPECT_THAT(events_, IsEmpty()) << state;
+    EXPECT_EQ(main_->state(), state);
+  }
+  CQlXAudMainTestAccess::SetState(*main_, qlxPlayback);
+  events_.clear();
+  GetAudioDriverSimulation().failNextCommand = MCIERR_INTERNAL;
+  SendToFile(kMciNotify);
+  EXPECT_THAT(events_, IsEmpty());
+  EXPECT_EQ(main_->state(), qlxPlayback);
+  EXPECT_THAT(Log(), HasSubstr("MCI GetMode failed in MCI_NOTIFY"));
+  SendToFile(kMciNotify);
+  EXPECT_THAT(events_, ElementsAre("Volume(0)", "State(1)")) << "a stopped device without error: only State";
+}
+
+TEST_F(NotificationWindow, StatusChangeOfTheRecordingDevice) {
+  const std::pair<WPARAM, const char*> cases[] = {
+      {0x806, "StatusChange(1)"}, {0xC17, "StatusChange(1)"}, {0x808, "StatusChange(0)"},
+      {0x809, "StatusChange(0)"}, {0x80F, "StatusChange(2)"}, {0x807, nullptr},
+  };
+  Connect();
+  const LPARAM device = static_cast<LPARAM>(main_->file_device().recording_device_id());
+  for (const auto& [command, fired] : cases) {
+    events_.clear();
+    Send(0x60C, command, device);
+    if (fired == nullptr) {
+      EXPECT_THAT(events_, IsEmpty()) << command;
+    } else {
+      EXPECT_THAT(events_, ElementsAre(fired)) << command;
+    }
+  }
+  events_.clear();
+  Send(0x60C, 0x806, device + 5);
+  EXPECT_THAT(events_, IsEmpty()) << "another device";
+}
+
+TEST_F(NotificationWindow, ScannedBarcodeArrivesAsText) {
+  ASSERT_EQ(audio_->ActivateControlDevice(), qlxaudOK);
+  Connect();
+  GetControlDriverSimulation().ScanBarcode("PAT-0042");
+  Run(10);
+  EXPECT_THAT(events_, ElementsAre("Barcode(PAT-0042)"));
+}
+
+TEST_F(NotificationWindow, SinkDeinitialisingDuringAWindowEvent) {
+  EventSink* sink = Connect();
+  sink->action = [&](EventSink&, DISPID id) {
+    if (id == DISPID_EVENT_AUD_EOS) audio_->Deinitialize();
+  };
+  PostMessageA(Window(), 0x601, 1, static_cast<LPARAM>(File()));
+  PostMessageA(Window(), 0x604, 10, static_cast<LPARAM>(File()));
+  Run(10);
+  EXPECT_THAT(events_, Contains("EOS"));
+  EXPECT_EQ(main_->hidden_window().window(), nullptr);
+  EXPECT_FALSE(main_->file_device().is_open());
+  EXPECT_FALSE(GetControlDriverSimulation().open);
+}
+
+TEST_F(NotificationWindow, SinkReleasingTheLastReferenceDuringAWindowEvent) {
+  EventSink* sink = Connect();
+  IQlAudio* held = audio_.Detach();
+  sink->action = [&](EventSink&, DISPID) {
+    if (held == nullptr) return;
+    IQlAudio* last = held;
+    held = nullptr;
+    last->Release();
+  };
+  PostMessageA(Window(), 0x604, 10, static_cast<LPARAM>(File()));
+  PostMessageA(Window(), 0x606, 10, static_cast<LPARAM>(File()));
+  Run(10);
+  EXPECT_THAT(events_,
+              ElementsAre("SoundPosition(10)", "Volume(0)", "SoundLength(0)", "SoundPosition(0)", "State(6)"))
+      << "the position, then the closing of the file as the control went; the length message died with the "
+         "window";
+  EXPECT_EQ(module_.ObjectCount(), 0);
+  EXPECT_FALSE(GetControlDriverSimulation().open);
+}
+
+}  // namespace
