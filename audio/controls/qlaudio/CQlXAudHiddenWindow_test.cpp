@@ -21,6 +21,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr UINT kMciNotify = 0x3B9;
 
@@ -174,6 +175,24 @@ TEST_F(NotificationWindow, DriverReportsBecomeEvents) {
                                    ErrorEvent(qlxaudRealtimeViolation)));
   EXPECT_EQ(main_->last_error(), static_cast<HRESULT>(qlxaudRealtimeViolation));
   EXPECT_EQ(main_->state(), qlxStop) << "no report changes the state";
+}
+
+TEST_F(NotificationWindow, VorLevelGoesToTheOpenFile) {
+  EXPECT_EQ(main_->ApplyVORLevel(35, true), qlxaudOK);
+  EXPECT_EQ(main_->last_vor_level(), 35);
+  GetAudioDriverSimulation().failNextCommand = MCIERR_INTERNAL;
+  EXPECT_NE(main_->ApplyVORLevel(36, true), qlxaudOK) << "the device's failure comes back";
+}
+
+TEST_F(NotificationWindow, RecordPauseShowsOnlyTheStateItReaches) {
+  GetAudioDriverSimulation().microphone = {{8000, 2000}};
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  Run(500);
+  Connect();
+  ASSERT_EQ(audio_->RecordPause(), qlxaudOK);
+  EXPECT_THAT(events_, Not(Contains("State(1)"))) << "the stop on the way is held back";
+  EXPECT_THAT(events_, Contains("State(8)"));
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "State(8)"), 1);
 }
 
 TEST_F(NotificationWindow, NoPositionOrLengthEventsWhileTheirIntervalIsZero) {

@@ -211,6 +211,14 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // Whether one of the four slider devices is connected (and then notes
   // that the device has a slider).
   bool ProbeSliderSupport();
+  // Stores the VOR level in the settings (100 in the low word asks for
+  // automatic adjustment, which becomes 0 when the driver cannot do it) and
+  // gives it to the open file's device; the device's result, qlxaudOK with
+  // no file open. `set_flags` also switches automatic adjustment on or off.
+  HRESULT ApplyVORLevel(LONG level, bool set_flags);
+  bool IsRecordStandbyEnabled() const;
+  // For the two control-device kinds the window's enable flag, else true.
+  bool IsControlDeviceButtonsEnabled(int kind) const;
   // A position report of the open file's driver.
   void OnPositionChanged(LONG position);
   // Whether the spoken-instruction list changed since the last call.
@@ -240,6 +248,8 @@ class CQlXAudMain : public platform::ComObjectRoot,
   bool no_record_standby() const { return m_bNoRecordStandby != 0; }
   DWORD vendor_id() const { return m_nVendorId; }
   bool aaa_supported() const { return m_bAAASupported != 0; }
+  bool aaa_on() const { return m_bAAAOn != 0; }
+  int last_vor_level() const { return m_nLastVORLevel; }
   void set_led_state(QlXAudioLEDState state) { m_eLEDState = state; }
   platform::ConnectionPoint& PropertyNotifyPoint() { return m_cpPropertyNotify; }
   std::size_t tone_count() const { return m_mapTones.size(); }

@@ -10,6 +10,7 @@ namespace {
 
 constexpr CQlXLogContext kStateContext{kLogCategoryControl, 0};
 constexpr DWORD kVendorB = 5592;
+constexpr DWORD kAutomaticVorLevel = 100;
 
 bool IsRecordingState(QlXAudioState state) {
   return state == qlxRecord || state == qlxVORStop || state == qlxRecordSpokenInstruction;
@@ -102,6 +103,41 @@ void CQlXAudMain::FireVolumeEvent(int level) {
   m_oLogging.Write(kStateContext, kLogTrace, __FILE__, __LINE__, "IQlAudio::Event(Volume, %d)", level);
   const int clipped = CarriesVolume(m_eState) && level > 0 ? std::min(level, 100) : 0;
   Fire_Volume(clipped);
+}
+
+HRESULT CQlXAudMain::ApplyVORLevel(LONG level, bool set_flags) {
+  DWORD value = static_cast<DWORD>(level);
+  if ((value & 0xFFFF) == kAutomaticVorLevel && !m_bAAASupported) value = 0;
+  const bool automatic = (value & 0xFFFF) == kAutomaticVorLevel;
+  QL_SETEX_PARMS& setex = m_oSettings.oSetEx;
+  setex.dwVorLevel = value;
+  setex.dwVorLevelLow = value & 0xFFFF;
+  if (set_flags) {
+    m_bAAAOn = automatic ? 1 : 0;
+    m_bAutomaticAudioAdjustment = m_bAAAOn;
+  }
+  if (automatic) {
+    if (m_bAAAOn) {
+      setex.dwVorLevel |= QL_VOR_LEVEL_AUTOMATIC;
+    } else {
+      setex.dwVorLevel &= ~QL_VOR_LEVEL_AUTOMATIC;
+    }
+  }
+  if (!m_oFileDev.is_open()) return qlxaudOK;
+  const HRESULT result = m_oFileDev.SetVORLevel(setex.dwVorLevel);
+  m_nLastVORLevel = static_cast<int>(setex.dwVorLevel & 0xFFFF);
+  return result;
+}
+
+bool CQlXAudMain::IsRecordStandbyEnabled() const {
+  if (m_bNoRecordStandby) return false;
+  if (m_nVendorId == kVendorB) return true;
+  return m_nRecordStandbyMode != 0;
+}
+
+bool CQlXAudMain::IsControlDeviceButtonsEnabled(int kind) const {
+  if (kind != qlxaudVoxGrip && kind != qlxaudFootControl) return true;
+  return m_oHiddenWindow.buttons_enabled()[static_cast<std::size_t>(kind)] != 0;
 }
 
 void CQlXAudMain::OnPositionChanged(LONG /*position*/) {

@@ -2,6 +2,9 @@
 
 #include "audio/controls/qlaudio/CQlXAudTestSupport.h"
 #include "platform/audiodev/OrvAudioDevSimulation.h"
+#include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/ctrldrv/ControlDriverSimulation.h"
+#include "platform/msgloop/clock.h"
 
 namespace {
 
@@ -121,6 +124,45 @@ TEST_F(StateMachine, SinkReleasingTheLastReferenceDuringAStateEvent) {
   };
   main_->SetState(qlxStop, false);
   EXPECT_EQ(module_.ObjectCount(), 0);
+}
+
+struct VorCase {
+  const char* name;
+  bool supported;
+  LONG level;
+  bool set_flags;
+  DWORD stored;
+  bool automatic_on;
+};
+
+TEST_F(StateMachine, VorLevelAndAutomaticAdjustment) {
+  const VorCase cases[] = {
+      {"plain", false, 40, true, 40, false},
+      {"automatic unsupported", false, 100, true, 0, false},
+      {"automatic, flags kept off", true, 100, false, 100, false},
+      {"automatic supported", true, 100, true, 0x80000064, true},
+      {"high word kept", true, 0x00030020, true, 0x00030020, false},
+  };
+  for (const VorCase& c : cases) {
+    GetAudioDriverSimulation().Reset();
+    GetControlDriverSimulation().Reset();
+    GetAudioDriverSimulation().automaticAdjustmentSupported = c.supported;
+    platform::VirtualTimeScope time;
+    ASSERT_EQ(audio_->Initialize(), qlxaudOK) << c.name;
+    EXPECT_EQ(main_->ApplyVORLevel(c.level, c.set_flags), qlxaudOK) << c.name << ": no file is open";
+    EXPECT_EQ(main_->settings().oSetEx.dwVorLevel, c.stored) << c.name;
+    EXPECT_EQ(main_->settings().oSetEx.dwVorLevelLow, c.stored & 0xFFFF) << c.name;
+    EXPECT_EQ(main_->aaa_on(), c.automatic_on) << c.name;
+    ASSERT_EQ(audio_->Deinitialize(), qlxaudOK);
+  }
+}
+
+TEST_F(StateMachine, RecordStandbyAndButtonSwitches) {
+  EXPECT_TRUE(main_->IsRecordStandbyEnabled()) << "the mode is on at construction";
+  for (int kind : {0, 3, -1}) EXPECT_TRUE(main_->IsControlDeviceButtonsEnabled(kind)) << kind;
+  main_->hidden_window().buttons_enabled()[qlxaudFootControl] = FALSE;
+  EXPECT_FALSE(main_->IsControlDeviceButtonsEnabled(qlxaudFootControl));
+  EXPECT_TRUE(main_->IsControlDeviceButtonsEnabled(qlxaudVoxGrip));
 }
 
 }  // namespace
