@@ -8,6 +8,7 @@
 
 namespace qlx {
 
+int RunDictate(Context& ctx, std::span<const std::string> args);
 int RunSelfCheck(Context& ctx, std::span<const std::string> args);
 int RunInfo(Context& ctx, std::span<const std::string> args);
 int RunRegistry(Context& ctx, std::span<const std::string> args);

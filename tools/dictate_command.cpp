@@ -1,0 +1,258 @@
+// qlx dictate OUT.wav: records a dictation through the audio control, as a
+// client application would, on the simulated drivers. The microphone hears a
+// WAV file (--from) or a generated voice; the recording runs in virtual time
+// unless --realtime is given; --events prints the control's events.
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "audio/controls/qlaudio/CQlXAudHelper.h"
+#include "audio/controls/qlaudio/QlAudioInterfaces.h"
+#include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/audiodrv/WaveStore.h"
+#include "platform/com/com_ptr.h"
+#include "platform/msgloop/clock.h"
+#include "platform/msgloop/scheduler.h"
+#include "tools/commands.h"
+
+extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out);
+
+namespace qlx {
+namespace {
+
+struct DictateOptions {
+  std::string output;
+  std::string from;
+  double seconds = 5;
+  bool overwrite = false;
+  bool realtime = false;
+  bool events = false;
+};
+
+const char* kEventNames[] = {"",
+                             "ControlDevice",
+                             "EOS",
+                             "Error",
+                             "RecordMode",
+                             "SoundLength",
+                             "SoundPosition",
+                             "State",
+                             "Volume",
+                             "DownloadLength",
+                             "SpokenInstruction",
+                             "Barcode",
+                             "AudioDeviceStateChanged"};
+
+// Receives the control's events and prints them, one line each.
+class EventPrinter final : public IDispatch {
+ public:
+  explicit EventPrinter(std::ostream* out) : out_(out) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID__DQlAudioEvents) {
+      *object = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count != nullptr) *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    if (out_ == nullptr) return S_OK;
+    *out_ << platform::Scheduler::Current().NowMicros() / 1000 << " ms  "
+          << (id >= 1 && id <= 12 ? kEventNames[id] : "event");
+    // Arguments come last first, as Invoke passes them.
+    for (UINT i = params != nullptr ? params->cArgs : 0; i > 0; --i)
+      *out_ << ' ' << Text(params->rgvarg[i - 1], id);
+    *out_ << '\n';
+    return S_OK;
+  }
+
+ private:
+  static std::string Text(const VARIANT& v, DISPID id) {
+    if (v.vt == VT_BSTR) return "\"" + platform::Utf8FromBstr(v.bstrVal) + "\"";
+    const long value = v.vt == VT_I2 ? v.iVal : v.lVal;
+    if (id == DISPID_EVENT_AUD_STATE) {
+      char name[64];
+      return CQlXHelper::GetAudioStateName(static_cast<std::int32_t>(value), name, sizeof name);
+    }
+    if (id == DISPID_EVENT_AUD_ERROR) {
+      char name[64];
+      return CQlXAudHelper::GetErrorName(static_cast<std::int32_t>(value), name, sizeof name);
+    }
+    return std::to_string(value);
+  }
+
+  std::ostream* out_;
+  ULONG references_ = 1;
+};
+
+int ParseOptions(Context& ctx, std::span<const std::string> args, DictateOptions& options) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* name) -> const std::string* {
+      if (i + 1 >= args.size()) return nullptr;
+      (void)name;
+      return &args[++i];
+    };
+    if (a == "--from") {
+      const std::string* v = value("--from");
+      if (v == nullptr) return ctx.Usage("--from needs a WAV file");
+      options.from = *v;
+    } else if (a == "--seconds") {
+      const std::string* v = value("--seconds");
+      char* end = nullptr;
+      options.seconds = v != nullptr ? std::strtod(v->c_str(), &end) : -1;
+      if (v == nullptr || *end != '\0' || !(options.seconds > 0) || options.seconds > 36000) {
+        return ctx.Usage("--seconds needs a number of seconds (up to 36000)");
+      }
+    } else if (a == "--overwrite") {
+      options.overwrite = true;
+    } else if (a == "--insert") {
+      options.overwrite = false;
+    } else if (a == "--realtime") {
+      options.realtime = true;
+    } else if (a == "--events") {
+      options.events = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return ctx.Usage("dictate: unknown option '" + a + "'");
+    } else if (options.output.empty()) {
+      options.output = a;
+    } else {
+      return ctx.Usage("dictate takes one output file");
+    }
+  }
+  if (options.output.empty()) return ctx.Usage("dictate needs an output file");
+  return kExitOk;
+}
+
+// What the microphone hears: the given recording, or sentences of tone with
+// pauses between them.
+int SetUpMicrophone(Context& ctx, const DictateOptions& options) {
+  AudioDriverSimulation& sim = GetAudioDriverSimulation();
+  sim.Reset();
+  if (options.from.empty()) {
+    for (int sentence = 0; sentence < 100; ++sentence)
+      sim.microphone.push_back({static_cast<std::int16_t>(sentence % 2 ? 0 : 9000), 1200});
+    return kExitOk;
+  }
+  qlaudiodrv::SoundFile file;
+  if (qlaudiodrv::LoadSoundFile(options.from, file) != 0) return ctx.Fail(options.from, "not a PCM WAV file");
+  sim.microphoneSamples = file.sound.ReadAll();
+  sim.microphoneRate = file.format.rate;
+  return kExitOk;
+}
+
+std::string ErrorName(HRESULT result) {
+  char name[64];
+  return CQlXAudHelper::GetErrorName(result, name, sizeof name);
+}
+
+class Dictation {
+ public:
+  Dictation(Context& ctx, const DictateOptions& options) : ctx_(ctx), options_(options) {}
+
+  int Run() {
+    platform::ComPtr<IClassFactory> factory;
+    if (FAILED(
+            DllGetClassObject(CLSID_QlAudio, IID_IClassFactory, reinterpret_cast<void**>(factory.Put())))) {
+      return ctx_.Fail("", "the audio control is not available");
+    }
+    if (FAILED(factory->CreateInstance(nullptr, IID_IQlAudio, reinterpret_cast<void**>(audio_.Put())))) {
+      return ctx_.Fail("", "the audio control cannot be created");
+    }
+    Advise();
+    const int status = Record();
+    Unadvise();
+    audio_->Deinitialize();
+    return status;
+  }
+
+ private:
+  bool Step(HRESULT result, const char* what) {
+    if (SUCCEEDED(result)) return true;
+    ctx_.Fail(options_.output, std::string(what) + " failed: " + ErrorName(result));
+    return false;
+  }
+
+  int Record() {
+    if (!Step(audio_->Initialize(), "Initialize")) return kExitFailed;
+    if (!Step(audio_->put_AudioFormat(qlxPCM16Bit16kHzMono), "AudioFormat")) return kExitFailed;
+    if (!Step(audio_->put_RecordMode(options_.overwrite ? qlxOverwrite : qlxInsert), "RecordMode"))
+      return kExitFailed;
+    if (!Step(audio_->NewFile(), "NewFile")) return kExitFailed;
+    if (!Step(audio_->Record(), "Record")) return kExitFailed;
+    const auto total_ms = static_cast<std::uint64_t>(options_.seconds * 1000);
+    auto& scheduler = platform::Scheduler::Current();
+    for (std::uint64_t done = 0; done < total_ms;) {
+      const std::uint64_t step = std::min<std::uint64_t>(100, total_ms - done);
+      scheduler.RunFor(step);
+      done += step;
+      ctx_.Progress(static_cast<int>(done * 100 / total_ms));
+    }
+    if (!Step(audio_->Stop(), "Stop")) return kExitFailed;
+    scheduler.RunPending();
+    LONG length = 0;
+    audio_->get_SoundLength(&length);
+    platform::BStr name = platform::BStr::FromUtf8(std::filesystem::absolute(options_.output).string());
+    if (!Step(audio_->SaveFileAs(name.get()), "SaveFileAs")) return kExitFailed;
+    if (!Step(audio_->CloseFile(), "CloseFile")) return kExitFailed;
+    scheduler.RunPending();
+    ctx_.Note(options_.output, "recorded " + std::to_string(length) + " ms");
+    return kExitOk;
+  }
+
+  void Advise() {
+    platform::ComPtr<IConnectionPointContainer> container;
+    if (FAILED(audio_->QueryInterface(IID_IConnectionPointContainer,
+                                      reinterpret_cast<void**>(container.Put())))) {
+      return;
+    }
+    if (FAILED(container->FindConnectionPoint(DIID__DQlAudioEvents, point_.Put()))) return;
+    point_->Advise(&printer_, &cookie_);
+  }
+
+  void Unadvise() {
+    if (point_ && cookie_ != 0) point_->Unadvise(cookie_);
+  }
+
+  Context& ctx_;
+  const DictateOptions& options_;
+  platform::ComPtr<IQlAudio> audio_;
+  platform::ComPtr<IConnectionPoint> point_;
+  DWORD cookie_ = 0;
+  EventPrinter printer_{options_.events ? &ctx_.out() : nullptr};
+};
+
+}  // namespace
+
+int RunDictate(Context& ctx, std::span<const std::string> args) {
+  DictateOptions options;
+  if (const int usage = ParseOptions(ctx, args, options); usage != kExitOk) return usage;
+  if (!ctx.MayWrite(options.output, [](const std::string& p) { return std::filesystem::exists(p); })) {
+    return kExitFailed;
+  }
+  if (const int status = SetUpMicrophone(ctx, options); status != kExitOk) return status;
+  std::optional<platform::VirtualTimeScope> virtual_time;
+  if (!options.realtime) virtual_time.emplace();
+  Dictation dictation(ctx, options);
+  const int status = dictation.Run();
+  platform::Scheduler::Current().DiscardPending();
+  return status;
+}
+
+}  // namespace qlx
