@@ -12,11 +12,6 @@ HRESULT CQlXAudMain::put_AudioFeedback(VARIANT_BOOL /*newVal*/) {
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
-HRESULT CQlXAudMain::put_AudioFormat(QlXAudioFormat /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_AudioFormat()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
 HRESULT CQlXAudMain::get_AutoBackspaceInterval(LONG* /*pVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AutoBackspaceInterval()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
@@ -128,21 +123,6 @@ HRESULT CQlXAudMain::get_OpenTempCopy(VARIANT_BOOL* /*pVal*/) {
 
 HRESULT CQlXAudMain::put_OpenTempCopy(VARIANT_BOOL /*newVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_OpenTempCopy()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_RecordMode(QlXRecordMode* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_RecordMode()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_RecordMode(QlXRecordMode /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_RecordMode()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_SoundLength(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_SoundLength()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
@@ -258,11 +238,6 @@ HRESULT CQlXAudMain::get_NewFileType(QlXFileType* /*pVal*/) {
 
 HRESULT CQlXAudMain::put_NewFileType(QlXFileType /*newVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_NewFileType()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_AudioFormat(QlXAudioFormat* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AudioFormat()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 

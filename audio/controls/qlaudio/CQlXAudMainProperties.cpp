@@ -1,0 +1,95 @@
+// Property accessors of IQlAudio: the sound's length, the format of new
+// files and the record mode.
+#include "audio/controls/qlaudio/CQlXAudHelper.h"
+#include "audio/controls/qlaudio/CQlXAudMain.h"
+
+namespace {
+
+bool IsDssOnlyFormat(QlXAudioFormat format) {
+  return format == qlxSTANDARDPLAY || format == qlxLONGPLAYmobile;
+}
+
+}  // namespace
+
+HRESULT CQlXAudMain::get_SoundLength(LONG* pVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_SoundLength()");
+  if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
+  if (!m_oFileDev.is_open()) {
+    LogLine(kLogTrace, __LINE__, "IQlAudio::get_SoundLength -  no file open!");
+    *pVal = 0;
+    return Finish(scope, qlxaudOK, __LINE__);
+  }
+  DWORD length = 0;
+  const HRESULT result = m_oFileDev.GetLength(length);
+  if (result == qlxaudOK) {
+    *pVal = static_cast<LONG>(length);
+    scope.LogRetVal("%ld", static_cast<long>(length));
+  }
+  return Finish(scope, result, __LINE__);
+}
+
+HRESULT CQlXAudMain::get_AudioFormat(QlXAudioFormat* pVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AudioFormat()");
+  if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
+  *pVal = m_oFileDev.is_open() ? m_eFileFormat : m_eAudioFormat;
+  char name[40];
+  scope.LogRetVal("%s", CQlXHelper::GetAudioFormatName(*pVal, name, sizeof name));
+  return Finish(scope, qlxaudOK, __LINE__);
+}
+
+HRESULT CQlXAudMain::put_AudioFormat(QlXAudioFormat newVal) {
+  char name[40];
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_AudioFormat(%s)",
+                   CQlXHelper::GetAudioFormatName(newVal, name, sizeof name));
+  if (newVal == qlxUnspecified) return Finish(scope, qlxaudINVALIDARG, __LINE__);
+  LONG length = 0;
+  get_SoundLength(&length);
+  if (length != 0) return Finish(scope, qlxaudIncorrectUsage, __LINE__);
+  if (m_oFileDev.is_open()) {
+    LogLine(kLogTrace, __LINE__,
+            "IQlAudio::put_FileFormat - file already open but empty, setting format explicitly.");
+    if (newVal == qlxSystemDefault) {
+      LogLine(kLogError, __LINE__,
+              "IQlAudio::put_FileFormat - qlxSystemDefault not allowed when file is open");
+      return Finish(scope, qlxaudINVALIDARG, __LINE__);
+    }
+    const bool dss = m_oFileDev.IsDss();
+    const bool ds2 = m_oFileDev.IsDs2();
+    if (dss != IsDssOnlyFormat(newVal)) return Finish(scope, qlxaudIncorrectUsage, __LINE__);
+    if (!ds2 && newVal == qlxQUALITYPLAY) return Finish(scope, qlxaudIncorrectUsage, __LINE__);
+    if (ds2 && newVal != qlxQUALITYPLAY) {
+      DWORD encrypted = 0;
+      m_oFileDev.IsEncrypted(encrypted);
+      if (encrypted == 0) return Finish(scope, qlxaudIncorrectUsage, __LINE__);
+    }
+    if (const HRESULT result = m_oFileDev.SetAudioFormat(newVal); result != qlxaudOK) {
+      return Finish(scope, result, __LINE__);
+    }
+    m_eFileFormat = newVal;
+  }
+  m_eAudioFormat = newVal;
+  return Finish(scope, qlxaudOK, __LINE__);
+}
+
+HRESULT CQlXAudMain::get_RecordMode(QlXRecordMode* pVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_RecordMode()");
+  if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
+  *pVal = CQlXAudHelper::RecordModeFromInsertFlag(m_oSettings.dwInsert);
+  char name[40];
+  scope.LogRetVal("%s", CQlXHelper::GetRecordModeName(*pVal, name, sizeof name));
+  return Finish(scope, qlxaudOK, __LINE__);
+}
+
+HRESULT CQlXAudMain::put_RecordMode(QlXRecordMode newVal) {
+  char name[40];
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_RecordMode(%s)",
+                   CQlXHelper::GetRecordModeName(newVal, name, sizeof name));
+  if (m_oFileDev.is_open() && m_eState != qlxStop && m_eState != qlxRecordPause) {
+    return Finish(scope, qlxaudIncorrectState, __LINE__);
+  }
+  if (newVal != qlxInsert && newVal != qlxOverwrite) return Finish(scope, qlxaudINVALIDARG, __LINE__);
+  m_oSettings.dwInsert = CQlXAudHelper::IsInsertMode(newVal) ? 1 : 0;
+  UpdateLEDStatus();
+  Fire_RecordMode(newVal);
+  return Finish(scope, qlxaudOK, __LINE__);
+}

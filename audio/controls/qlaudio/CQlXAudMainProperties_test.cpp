@@ -1,0 +1,49 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "audio/controls/qlaudio/CQlXAudTestSupport.h"
+
+namespace qlaudio_test {
+namespace {
+
+using ::testing::Contains;
+
+using Properties = ControlTest;
+
+TEST_F(Properties, FormatForNewFilesWithNothingOpen) {
+  QlXAudioFormat format{};
+  ASSERT_EQ(audio_->get_AudioFormat(&format), qlxaudOK);
+  EXPECT_EQ(format, qlxQuillonDefault);
+  EXPECT_EQ(audio_->put_AudioFormat(qlxUnspecified), qlxaudINVALIDARG);
+  EXPECT_EQ(audio_->put_AudioFormat(qlxPCM16Bit16kHzMono), qlxaudOK);
+  ASSERT_EQ(audio_->get_AudioFormat(&format), qlxaudOK);
+  EXPECT_EQ(format, qlxPCM16Bit16kHzMono);
+  EXPECT_EQ(audio_->put_AudioFormat(qlxQUALITYPLAY), qlxaudOK)
+      << "with nothing open only the new-file format changes";
+  EXPECT_EQ(audio_->get_AudioFormat(nullptr), qlxaudPOINTER);
+}
+
+TEST_F(Properties, RecordModeIsCheckedStoredAndAnnounced) {
+  Connect();
+  QlXRecordMode mode{};
+  ASSERT_EQ(audio_->get_RecordMode(&mode), qlxaudOK);
+  EXPECT_EQ(mode, qlxOverwrite) << "the insert flag starts at 0";
+  EXPECT_EQ(audio_->put_RecordMode(static_cast<QlXRecordMode>(3)), qlxaudINVALIDARG);
+  EXPECT_EQ(audio_->put_RecordMode(qlxInsert), qlxaudOK);
+  ASSERT_EQ(audio_->get_RecordMode(&mode), qlxaudOK);
+  EXPECT_EQ(mode, qlxInsert);
+  EXPECT_THAT(events_, Contains("RecordMode(1)"));
+  QlXAudioError last{};
+  audio_->get_LastError(&last);
+  EXPECT_EQ(last, qlxaudOK);
+}
+
+TEST_F(Properties, SoundLengthWithoutFileIsZero) {
+  LONG length = 77;
+  EXPECT_EQ(audio_->get_SoundLength(&length), qlxaudOK);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(audio_->get_SoundLength(nullptr), qlxaudPOINTER);
+}
+
+}  // namespace
+}  // namespace qlaudio_test
