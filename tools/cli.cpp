@@ -62,8 +62,10 @@ void PrintHelp(std::ostream& out) {
   for (const Command& c : Commands()) {
     std::string head = std::string(c.name) + " " + std::string(c.arguments);
     out << "  " << head;
-    if (head.size() < 30) out << std::string(30 - head.size(), ' ');
-    else out << "\n" << std::string(32, ' ');
+    if (head.size() < 30)
+      out << std::string(30 - head.size(), ' ');
+    else
+      out << "\n" << std::string(32, ' ');
     out << c.summary << '\n';
   }
   out << "\nExit status: 0 success, 1 wrong usage, 2 processing failed.\n";

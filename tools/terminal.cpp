@@ -4,6 +4,8 @@
 
 namespace qlx {
 
-bool StandardErrorIsTerminal() { return _isatty(2) != 0; }
+bool StandardErrorIsTerminal() {
+  return _isatty(2) != 0;
+}
 
 }  // namespace qlx

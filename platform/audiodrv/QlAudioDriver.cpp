@@ -30,9 +30,13 @@ class SimulatedAudioDriver final : public QlAudioDriver {
     return 0;
   }
 
-  DWORD GetStatusChangeInfo(_ShAudioData& data) override { return AudioDriverCore::Get().StatusChangeInfo(data); }
+  DWORD GetStatusChangeInfo(_ShAudioData& data) override {
+    return AudioDriverCore::Get().StatusChangeInfo(data);
+  }
 };
 
 }  // namespace
 
-extern "C" QlAudioDriver* QlAudioDriverCreate() { return new SimulatedAudioDriver; }
+extern "C" QlAudioDriver* QlAudioDriverCreate() {
+  return new SimulatedAudioDriver;
+}

@@ -20,7 +20,9 @@ DWORD KernelObject::Wait(DWORD) {
   return WAIT_FAILED;
 }
 
-HANDLE RegisterHandle(std::shared_ptr<KernelObject> object) { return Table().Add(std::move(object)); }
+HANDLE RegisterHandle(std::shared_ptr<KernelObject> object) {
+  return Table().Add(std::move(object));
+}
 
 std::shared_ptr<KernelObject> LookupKernelObject(HANDLE handle) {
   auto object = Table().Find(handle);
@@ -33,7 +35,9 @@ bool UnregisterHandle(HANDLE handle) {
   return object != nullptr;
 }
 
-void SetLastErrorInvalidHandle() { t_last_error = ERROR_INVALID_HANDLE; }
+void SetLastErrorInvalidHandle() {
+  t_last_error = ERROR_INVALID_HANDLE;
+}
 
 }  // namespace platform
 
@@ -53,8 +57,11 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   return object->Wait(milliseconds);
 }
 
-DWORD GetLastError() { return platform::t_last_error; }
+DWORD GetLastError() {
+  return platform::t_last_error;
+}
 
-void SetLastError(DWORD error) { platform::t_last_error = error; }
-
+void SetLastError(DWORD error) {
+  platform::t_last_error = error;
+}
 }

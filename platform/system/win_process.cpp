@@ -347,7 +347,8 @@ BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, LPSECURITY_ATTR
                     BOOL, DWORD, LPVOID environment, LPCSTR current_directory, LPSTARTUPINFOA,
                     LPPROCESS_INFORMATION information) {
   return platform::GuardedCall<BOOL>(FALSE, [&]() -> BOOL {
-    if (!information || (!application_name && !command_line)) return platform::Refuse(ERROR_INVALID_PARAMETER);
+    if (!information || (!application_name && !command_line))
+      return platform::Refuse(ERROR_INVALID_PARAMETER);
     std::memset(information, 0, sizeof(*information));
     const std::string line = command_line ? command_line : "";
     if (line.size() > platform::kMaxCommandLine) return platform::Refuse(ERROR_FILENAME_EXCED_RANGE);
