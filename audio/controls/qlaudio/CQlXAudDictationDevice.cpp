@@ -381,16 +381,21 @@ HRESULT CQlXAudDictationDevice::SetEx(DWORD flags, QL_SETEX_PARMS& block, const 
   return Checked(MCI_SETEX, flags, &block, label);
 }
 
+HRESULT CQlXAudDictationDevice::SetWord(DWORD QL_SETEX_PARMS::*field, DWORD value, DWORD flags,
+                                        const char* label) {
+  QL_SETEX_PARMS block{};
+  block.*field = value;
+  return SetEx(flags, block, label);
+}
+
 HRESULT CQlXAudDictationDevice::SetDiskSpaceWarning(DWORD value) {
-  QL_SETEX_PARMS s{};
-  s.dwDiskSpaceWarning = value;
-  return SetEx(QL_SETEX_DISKSPACE_WARNING, s, "error setting DiskSpaceWarning property");
+  return SetWord(&QL_SETEX_PARMS::dwDiskSpaceWarning, value, QL_SETEX_DISKSPACE_WARNING,
+                 "error setting DiskSpaceWarning property");
 }
 
 HRESULT CQlXAudDictationDevice::SetWindingSpeed(DWORD value) {
-  QL_SETEX_PARMS s{};
-  s.dwWindingSpeed = value;
-  return SetEx(QL_SETEX_WINDING_SPEED, s, "error setting winding speed");
+  return SetWord(&QL_SETEX_PARMS::dwWindingSpeed, value, QL_SETEX_WINDING_SPEED,
+                 "error setting winding speed");
 }
 
 HRESULT CQlXAudDictationDevice::SetAutoBackspace(DWORD milliseconds) {
@@ -408,21 +413,17 @@ HRESULT CQlXAudDictationDevice::SetVORLevel(DWORD level) {
 }
 
 HRESULT CQlXAudDictationDevice::SetEOSTime(DWORD milliseconds) {
-  QL_SETEX_PARMS s{};
-  s.dwEosTime = milliseconds;
-  return SetEx(QL_SETEX_EOS_TIME, s, "error setting EOS-Time");
+  return SetWord(&QL_SETEX_PARMS::dwEosTime, milliseconds, QL_SETEX_EOS_TIME, "error setting EOS-Time");
 }
 
 HRESULT CQlXAudDictationDevice::SetInputSignalInterval(DWORD milliseconds) {
-  QL_SETEX_PARMS s{};
-  s.dwInputLevelInterval = milliseconds;
-  return SetEx(QL_SETEX_INPUT_LEVEL_INTERVAL, s, "error setting input signal interval");
+  return SetWord(&QL_SETEX_PARMS::dwInputLevelInterval, milliseconds, QL_SETEX_INPUT_LEVEL_INTERVAL,
+                 "error setting input signal interval");
 }
 
 HRESULT CQlXAudDictationDevice::SetOutputSignalInterval(DWORD milliseconds) {
-  QL_SETEX_PARMS s{};
-  s.dwOutputLevelInterval = milliseconds;
-  return SetEx(QL_SETEX_OUTPUT_LEVEL_INTERVAL, s, "error setting output signal interval");
+  return SetWord(&QL_SETEX_PARMS::dwOutputLevelInterval, milliseconds, QL_SETEX_OUTPUT_LEVEL_INTERVAL,
+                 "error setting output signal interval");
 }
 
 HRESULT CQlXAudDictationDevice::SetPositionInterval(DWORD milliseconds) {
@@ -434,9 +435,8 @@ HRESULT CQlXAudDictationDevice::SetPositionInterval(DWORD milliseconds) {
 }
 
 HRESULT CQlXAudDictationDevice::SetDownloadLengthInterval(DWORD milliseconds) {
-  QL_SETEX_PARMS s{};
-  s.dwDownloadLenInterval = milliseconds;
-  return SetEx(QL_SETEX_DOWNLOAD_INTERVAL, s, "error setting downloadlength interval");
+  return SetWord(&QL_SETEX_PARMS::dwDownloadLenInterval, milliseconds, QL_SETEX_DOWNLOAD_INTERVAL,
+                 "error setting downloadlength interval");
 }
 
 HRESULT CQlXAudDictationDevice::SetPassword(const char* text) {

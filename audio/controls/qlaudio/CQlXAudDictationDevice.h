@@ -109,6 +109,8 @@ class CQlXAudDictationDevice : public CQlXAudAudioDevice {
   HRESULT Checked(UINT command, DWORD flags, void* block, const char* label);
   HRESULT Transport(UINT command, DWORD flags, void* block, const char* label, bool input);
   HRESULT SetEx(DWORD flags, QL_SETEX_PARMS& block, const char* label);
+  // One word of the settings block, selected by its flag.
+  HRESULT SetWord(DWORD QL_SETEX_PARMS::*field, DWORD value, DWORD flags, const char* label);
   HRESULT Status(DWORD item, DWORD& value, const char* label) { return QueryStatus(item, value, label); }
   bool TraceOn();
   // A refusal that sends nothing: logged, last driver error 0.
