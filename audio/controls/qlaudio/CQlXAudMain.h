@@ -217,6 +217,10 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // no file open. `set_flags` also switches automatic adjustment on or off.
   HRESULT ApplyVORLevel(LONG level, bool set_flags);
   bool IsRecordStandbyEnabled() const;
+  // Whether an input (or output) audio device is there: in a remote session
+  // whether the session's mixer has a name, else whether the system counts
+  // at least one wave device.
+  bool QueryRemoteSession(bool input);
   // For the two control-device kinds the window's enable flag, else true.
   bool IsControlDeviceButtonsEnabled(int kind) const;
   // A position report of the open file's driver.

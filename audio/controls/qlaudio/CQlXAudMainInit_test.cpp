@@ -4,6 +4,7 @@
 
 #include "audio/controls/qlaudio/CQlXAudAudioDevice.h"
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
+#include "audio/controls/qlaudio/CQlXAudMainTestAccess.h"
 #include "audio/controls/qlaudio/CQlXAudTestSupport.h"
 #include "platform/audiodev/OrvAudioDevSimulation.h"
 #include "platform/audiodrv/AudioDriverSimulation.h"
@@ -266,6 +267,58 @@ TEST_F(Initialisation, SinkReleasingTheLastReferenceDuringTheInitialEvents) {
   EXPECT_EQ(raw->Initialize(), qlxaudOK);
   EXPECT_EQ(module_.ObjectCount(), 0) << "the control went once Initialize let go of it";
   EXPECT_FALSE(GetControlDriverSimulation().open) << "its destruction deinitialised it";
+}
+
+// A correction object that answers nothing; Deinitialize only looks at
+// whether one is set.
+class SilentCorrection : public IQlCorrectionPrivate {
+ public:
+  virtual ~SilentCorrection() = default;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE Reserved3() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Play() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Attach(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE PlayFromTo(LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE PlayList(VARIANT) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CloseFile() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Record() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DeleteFromTo(LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SaveFile() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SaveFileAs(BSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE FastForward() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE FastRewind() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_SoundPosition(LONG) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_SoundPosition(LONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE WindFromTo(LONG, LONG) override { return E_NOTIMPL; }
+};
+
+TEST_F(Initialisation, DeinitializeRefusesWhileACorrectionObjectIsSet) {
+  ASSERT_EQ(audio_->Initialize(), qlxaudOK);
+  SilentCorrection correction;
+  CQlXAudMainTestAccess::SetCorrection(*main_, &correction);
+  EXPECT_EQ(audio_->Deinitialize(), qlxaudIncorrectState);
+  EXPECT_TRUE(main_->control_device().is_open());
+  EXPECT_TRUE(main_->global_device().is_open());
+  CQlXAudMainTestAccess::SetCorrection(*main_, nullptr);
+  EXPECT_EQ(audio_->Deinitialize(), qlxaudOK);
+  EXPECT_FALSE(main_->control_device().is_open());
+}
+
+TEST_F(Initialisation, AudioResourcesInARemoteSessionAreTheMixersName) {
+  OrvAudioDevSimulation& sim = GetOrvAudioDevSimulation();
+  sim.bRemoteSession = true;
+  for (const char* name : {"Session mixer", "", "unknown"}) {
+    sim.strMixerName = name;
+    const bool expected = std::string(name) == "Session mixer";
+    EXPECT_EQ(main_->QueryRemoteSession(true), expected) << name;
+    EXPECT_EQ(main_->QueryRemoteSession(false), expected) << name;
+  }
 }
 
 }  // namespace

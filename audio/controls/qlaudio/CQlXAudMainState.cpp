@@ -1,6 +1,7 @@
 // The control's single state-change function and what hangs on it: the
 // LEDs, the mixer levels, the events and the switch that holds them back.
 #include <algorithm>
+#include <string>
 
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "audio/controls/qlaudio/CQlXAudMain.h"
@@ -133,6 +134,14 @@ bool CQlXAudMain::IsRecordStandbyEnabled() const {
   if (m_bNoRecordStandby) return false;
   if (m_nVendorId == kVendorB) return true;
   return m_nRecordStandbyMode != 0;
+}
+
+bool CQlXAudMain::QueryRemoteSession(bool input) {
+  if (!m_oAudioDevice.IsRemoteSession()) return (input ? waveInGetNumDevs() : waveOutGetNumDevs()) > 0;
+  CQlBrxMixer mixer;
+  mixer.Init(DWORD{0}, DWORD{0}, DWORD{1});
+  const std::string name = mixer.GetMixerName(input ? 1 : 0);
+  return !name.empty() && name != "unknown";
 }
 
 bool CQlXAudMain::IsControlDeviceButtonsEnabled(int kind) const {
