@@ -90,6 +90,12 @@ HRESULT CQlXAudControlDevice::SetDisplayState(DWORD word) {
                    "setting Displaystate of ControlDevice");
 }
 
+HRESULT CQlXAudControlDevice::SetLED(int led, QlXLEDColor color, QlXLEDBlinkFrequency frequency) {
+  const DWORD word = 0x01000000u + static_cast<DWORD>(frequency) * 0x10000u +
+                     static_cast<DWORD>(color) * 0x100u + static_cast<DWORD>(led);
+  return SetDisplayState(word);
+}
+
 HRESULT CQlXAudControlDevice::IsGroupConnected(DWORD group, DWORD& value, bool& connected) {
   DWORD answer = 0;
   const HRESULT hr = SendValue(MCI_CONTROL_DEVICE_CONNECTED, group, 0,

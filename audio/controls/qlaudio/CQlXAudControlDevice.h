@@ -28,6 +28,9 @@ class CQlXAudControlDevice : public CQlXAudButtonDevice {
   HRESULT Activate();
   HRESULT Deactivate();
   HRESULT SetDisplayState(DWORD word);
+  // One lamp: the display word 0x01000000 + frequency * 0x10000 + color *
+  // 0x100 + the lamp's number.
+  HRESULT SetLED(int led, QlXLEDColor color, QlXLEDBlinkFrequency frequency);
   // A group of devices: not connected (driver error 622) is no failure and
   // gives `connected` false.
   HRESULT IsGroupConnected(DWORD group, DWORD& value, bool& connected);

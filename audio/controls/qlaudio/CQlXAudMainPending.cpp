@@ -206,16 +206,6 @@ HRESULT CQlXAudMain::put_GlobalFootControlSerialPort(LONG /*newVal*/) {
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
-HRESULT CQlXAudMain::get_LEDState(QlXAudioLEDState* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_LEDState()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_LEDState(QlXAudioLEDState /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_LEDState()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
 HRESULT CQlXAudMain::RecordSpokenInstruction() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::RecordSpokenInstruction()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
@@ -310,11 +300,6 @@ HRESULT CQlXAudMain::get_DeviceSettings(QlXDeviceSettings /*Settings*/, VARIANT_
 
 HRESULT CQlXAudMain::put_DeviceSettings(QlXDeviceSettings /*Settings*/, VARIANT_BOOL /*newVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_DeviceSettings()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::SetLED(INT /*LEDNumber*/, QlXLEDColor /*color*/, QlXLEDBlinkFrequency /*frequency*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::SetLED()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 

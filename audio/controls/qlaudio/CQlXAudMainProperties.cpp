@@ -93,3 +93,41 @@ HRESULT CQlXAudMain::put_RecordMode(QlXRecordMode newVal) {
   Fire_RecordMode(newVal);
   return Finish(scope, qlxaudOK, __LINE__);
 }
+
+HRESULT CQlXAudMain::get_LEDState(QlXAudioLEDState* pVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_LEDState()");
+  if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
+  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, "Error: Control MCI driver is not initialized.");
+  *pVal = m_eLEDState;
+  char name[40];
+  scope.LogRetVal("%s", CQlXAudHelper::GetLEDStateName(*pVal, name, sizeof name));
+  return Finish(scope, qlxaudOK, __LINE__);
+}
+
+HRESULT CQlXAudMain::put_LEDState(QlXAudioLEDState newVal) {
+  char name[40];
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_LEDState(%s)",
+                   CQlXAudHelper::GetLEDStateName(newVal, name, sizeof name));
+  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, "Error: Control MCI driver is not initialized.");
+  m_eLEDState = newVal;
+  UpdateLEDStatus();
+  return Finish(scope, qlxaudOK, __LINE__);
+}
+
+HRESULT CQlXAudMain::SetLED(INT LEDNumber, QlXLEDColor color, QlXLEDBlinkFrequency frequency) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::SetLED(%d, %d, %d)", static_cast<int>(LEDNumber),
+                   static_cast<int>(color), static_cast<int>(frequency));
+  if (!m_bHasSlider) {
+    m_oControlDev.SetLED(LEDNumber, color, frequency);
+    return Finish(scope, qlxaudOK, __LINE__);
+  }
+  // A device with a slider shows only the control's own lamp states.
+  if (frequency == qlxaudLEDOff || frequency == qlxaudLEDAllOff || color == qlxaudColorGreen) {
+    put_LEDState(qlxaudStop);
+  } else if (color == qlxaudColorRed) {
+    put_LEDState(qlxaudRecordOverwrite);
+  } else if (color == qlxaudColorBlue) {
+    put_LEDState(qlxaudRecordInsert);
+  }
+  return Finish(scope, qlxaudOK, __LINE__);
+}

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "audio/controls/qlaudio/CQlXAudTestSupport.h"
+#include "platform/audiodev/OrvAudioDevSimulation.h"
+#include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/ctrldrv/ControlDriverSimulation.h"
+#include "platform/msgloop/clock.h"
+#include "platform/msgloop/scheduler.h"
 
 namespace qlaudio_test {
 namespace {
@@ -43,6 +48,23 @@ TEST_F(Properties, SoundLengthWithoutFileIsZero) {
   EXPECT_EQ(audio_->get_SoundLength(&length), qlxaudOK);
   EXPECT_EQ(length, 0);
   EXPECT_EQ(audio_->get_SoundLength(nullptr), qlxaudPOINTER);
+}
+
+TEST_F(Properties, LampsOfADeviceWithoutSliderGetTheirDisplayWord) {
+  platform::VirtualTimeScope time;
+  GetAudioDriverSimulation().Reset();
+  GetControlDriverSimulation().Reset();
+  GetOrvAudioDevSimulation().Reset();
+  ASSERT_EQ(audio_->Initialize(), qlxaudOK);
+  GetControlDriverSimulation().displayWords.clear();
+  EXPECT_EQ(audio_->SetLED(2, qlxaudColorRed, qlxaudLEDBlinkFast), qlxaudOK);
+  EXPECT_THAT(GetControlDriverSimulation().displayWords, Contains(0x01020102u));
+  EXPECT_EQ(audio_->put_LEDState(qlxaudPlay), qlxaudOK);
+  QlXAudioLEDState state{};
+  ASSERT_EQ(audio_->get_LEDState(&state), qlxaudOK);
+  EXPECT_EQ(state, qlxaudPlay);
+  audio_->Deinitialize();
+  platform::Scheduler::Current().DiscardPending();
 }
 
 }  // namespace

@@ -195,13 +195,13 @@ TEST_F(ControlObject, ReleaseWithoutInitializeLogsBothDestroyingLinesAndNoWarnin
 }
 
 TEST_F(ControlObject, MembersNotBuiltAnswerNotImplementedAndKeepItAsLastError) {
-  EXPECT_EQ(audio_->SetLED(1, qlxaudColorRed, qlxaudLEDOff), qlxaudNOTIMPL);
+  EXPECT_EQ(audio_->RecordSpokenInstruction(), qlxaudNOTIMPL);
   QlXAudioError last = qlxaudOK;
   EXPECT_EQ(audio_->get_LastError(&last), S_OK);
   EXPECT_EQ(last, qlxaudNOTIMPL);
   EXPECT_EQ(audio_->get_LastError(nullptr), qlxaudPOINTER);
   EXPECT_EQ(main_->last_error(), qlxaudPOINTER);
-  EXPECT_THAT(Log(), HasSubstr("IQlAudio::SetLED() (Exit) - returns qlxaudNOTIMPL"));
+  EXPECT_THAT(Log(), HasSubstr("IQlAudio::RecordSpokenInstruction() (Exit) - returns qlxaudNOTIMPL"));
 }
 
 TEST_F(ControlObject, ToneMembersKeepOnlyNotInitializedAsLastError) {
