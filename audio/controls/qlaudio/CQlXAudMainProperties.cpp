@@ -131,3 +131,27 @@ HRESULT CQlXAudMain::SetLED(INT LEDNumber, QlXLEDColor color, QlXLEDBlinkFrequen
   }
   return Finish(scope, qlxaudOK, __LINE__);
 }
+
+HRESULT CQlXAudMain::get_EOSTime(LONG* pVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_EOSTime()");
+  if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
+  *pVal = static_cast<LONG>(m_oSettings.oSetEx.dwEosTime);
+  if (!m_oFileDev.is_open()) return Finish(scope, qlxaudOK, __LINE__);
+  DWORD eos = 0;
+  const HRESULT result = m_oFileDev.QueryStatus(QL_STATUS_EOS_TIME, eos, "GetEOSTime");
+  if (result == qlxaudOK) {
+    m_oSettings.oSetEx.dwEosTime = eos;
+    *pVal = static_cast<LONG>(eos);
+  }
+  return Finish(scope, result, __LINE__);
+}
+
+HRESULT CQlXAudMain::put_EOSTime(LONG newVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_EOSTime(%i)", static_cast<int>(newVal));
+  if (m_oFileDev.is_open()) {
+    const HRESULT result = m_oFileDev.SetEOSTime(static_cast<DWORD>(newVal));
+    if (result != qlxaudOK) return Finish(scope, result, __LINE__);
+  }
+  m_oSettings.oSetEx.dwEosTime = static_cast<DWORD>(newVal);
+  return Finish(scope, qlxaudOK, __LINE__);
+}

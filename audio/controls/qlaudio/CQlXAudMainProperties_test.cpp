@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "audio/controls/qlaudio/CQlXAudTestSupport.h"
 #include "platform/audiodev/OrvAudioDevSimulation.h"
@@ -63,6 +64,32 @@ TEST_F(Properties, LampsOfADeviceWithoutSliderGetTheirDisplayWord) {
   QlXAudioLEDState state{};
   ASSERT_EQ(audio_->get_LEDState(&state), qlxaudOK);
   EXPECT_EQ(state, qlxaudPlay);
+  audio_->Deinitialize();
+  platform::Scheduler::Current().DiscardPending();
+}
+
+// End of sentence end to end: the microphone pauses, the driver notices the
+// silence, the hidden window fires EOS, once per pause.
+TEST_F(Properties, EndOfSentenceFromAScriptedMicrophone) {
+  platform::VirtualTimeScope time;
+  GetAudioDriverSimulation().Reset();
+  GetControlDriverSimulation().Reset();
+  GetOrvAudioDevSimulation().Reset();
+  GetAudioDriverSimulation().microphone = {{9000, 800}, {0, 600}, {9000, 800}, {0, 600}, {9000, 800}};
+  ASSERT_EQ(audio_->Initialize(), qlxaudOK);
+  ASSERT_EQ(audio_->put_AudioFormat(qlxPCM16Bit16kHzMono), qlxaudOK);
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  ASSERT_EQ(audio_->put_EOSTime(300), qlxaudOK);
+  LONG eos = 0;
+  ASSERT_EQ(audio_->get_EOSTime(&eos), qlxaudOK);
+  EXPECT_EQ(eos, 300) << "the driver answers what it was told";
+  Connect();
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  platform::Scheduler::Current().RunFor(3400);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  platform::Scheduler::Current().RunPending();
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "EOS"), 2);
+  audio_->CloseFile();
   audio_->Deinitialize();
   platform::Scheduler::Current().DiscardPending();
 }
