@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/win_system.h"
 #include "tools/cli.h"
 
 namespace qlx {
@@ -21,9 +22,13 @@ class QlxDictate : public ::testing::Test {
     folder_ = fs::temp_directory_path() /
               ("qlx-dictate-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    fs::create_directories(folder_ / "tmp");
+    // Temporary sound files are named by the clock: tests running at once
+    // must not share a temporary folder.
+    SetEnvironmentVariableA("TMPDIR", (folder_ / "tmp").c_str());
   }
   void TearDown() override {
+    SetEnvironmentVariableA("TMPDIR", nullptr);
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }

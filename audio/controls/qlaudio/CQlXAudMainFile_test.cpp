@@ -41,7 +41,10 @@ class ControlOnSimulatedDriver : public ::testing::Test {
     folder_ =
         fs::temp_directory_path() / ("qlaudio-file-" + std::to_string(std::random_device{}()) + "-" + name);
     fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    fs::create_directories(folder_ / "tmp");
+    // Temporary sound files are named by the clock: tests running at once
+    // must not share a temporary folder.
+    SetEnvironmentVariableA("TMPDIR", (folder_ / "tmp").c_str());
     ASSERT_EQ(platform::CreateComObject<CQlXAudMain>(module_, nullptr, IID_IQlAudio, audio_.PutVoid()), S_OK);
     main_ = static_cast<CQlXAudMain*>(audio_.get());
     Access::SetAudioFormat(*main_, qlxPCM16Bit16kHzMono);
@@ -53,6 +56,7 @@ class ControlOnSimulatedDriver : public ::testing::Test {
     Access::SetCorrection(*main_, nullptr);
     audio_ = nullptr;
     platform::Scheduler::Current().DiscardPending();
+    SetEnvironmentVariableA("TMPDIR", nullptr);
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }

@@ -15,6 +15,7 @@
 
 #include "audio/controls/qlaudio/CQlXAudMain.h"
 #include "platform/com/com_ptr.h"
+#include "platform/system/win_system.h"
 
 namespace qlaudio_test {
 
@@ -109,7 +110,10 @@ class ControlTest : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() /
               ("qlaudio-ctl-" + std::to_string(std::random_device{}()) + "-" + name);
     std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    std::filesystem::create_directories(folder_ / "tmp");
+    // Temporary sound files are named by the clock: tests running at once
+    // must not share a temporary folder.
+    SetEnvironmentVariableA("TMPDIR", (folder_ / "tmp").c_str());
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_);
     std::ofstream("QlXLog.ini") << "[QlXLog]\nLevel=3\nFile=out.log\n";
@@ -118,6 +122,7 @@ class ControlTest : public ::testing::Test {
   }
   void TearDown() override {
     audio_ = nullptr;
+    SetEnvironmentVariableA("TMPDIR", nullptr);
     std::filesystem::current_path(previous_);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
