@@ -135,14 +135,17 @@ void CQlXAudMain::RemoveAllTones() {
   m_mapTones.clear();
 }
 
+void CQlXAudMain::LogRetValName(CQlXAudioLoggingHelper& scope, EnumNameFunction name_of, std::int32_t value) {
+  if (!m_oLogging.IsEnabled(kControlContext, kLogTrace)) return;
+  char name[40];
+  scope.LogRetVal("%s", name_of(value, name, sizeof name));
+}
+
 HRESULT CQlXAudMain::get_State(QlXAudioState* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_State()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   *pVal = m_eState;
-  if (m_oLogging.IsEnabled(kControlContext, kLogTrace)) {
-    char name[40];
-    scope.LogRetVal("%s", CQlXHelper::GetAudioStateName(m_eState, name, sizeof name));
-  }
+  LogRetValName(scope, CQlXHelper::GetAudioStateName, m_eState);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -150,10 +153,7 @@ HRESULT CQlXAudMain::get_LastError(QlXAudioError* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_LastError()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   *pVal = static_cast<QlXAudioError>(m_LastError);
-  if (m_oLogging.IsEnabled(kControlContext, kLogTrace)) {
-    char name[40];
-    scope.LogRetVal("%s", CQlXAudHelper::GetErrorName(m_LastError, name, sizeof name));
-  }
+  LogRetValName(scope, CQlXAudHelper::GetErrorName, m_LastError);
   // Reading LastError leaves it as it was.
   scope.LogExitResult(qlxaudOK, __FILE__, __LINE__);
   return qlxaudOK;

@@ -317,6 +317,9 @@ class CQlXAudMain : public platform::ComObjectRoot,
   HRESULT FinishTone(CQlXAudioLoggingHelper& scope, HRESULT result, int line);
   // Writes one line of the control's category.
   void LogLine(int level, int line, const char* text);
+  using EnumNameFunction = char* (*)(std::int32_t value, char* buffer, std::size_t size);
+  // A getter's value by its member name; looked up only when trace lines are on.
+  void LogRetValName(CQlXAudioLoggingHelper& scope, EnumNameFunction name_of, std::int32_t value);
   // Closes every tone player and empties the tone map.
   void RemoveAllTones();
   // Initialize's steps after the devices were opened.

@@ -32,8 +32,7 @@ HRESULT CQlXAudMain::get_AudioFormat(QlXAudioFormat* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AudioFormat()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   *pVal = m_oFileDev.is_open() ? m_eFileFormat : m_eAudioFormat;
-  char name[40];
-  scope.LogRetVal("%s", CQlXHelper::GetAudioFormatName(*pVal, name, sizeof name));
+  LogRetValName(scope, CQlXHelper::GetAudioFormatName, *pVal);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -75,8 +74,7 @@ HRESULT CQlXAudMain::get_RecordMode(QlXRecordMode* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_RecordMode()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   *pVal = CQlXAudHelper::RecordModeFromInsertFlag(m_oSettings.dwInsert);
-  char name[40];
-  scope.LogRetVal("%s", CQlXHelper::GetRecordModeName(*pVal, name, sizeof name));
+  LogRetValName(scope, CQlXHelper::GetRecordModeName, *pVal);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -99,8 +97,7 @@ HRESULT CQlXAudMain::get_LEDState(QlXAudioLEDState* pVal) {
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, "Error: Control MCI driver is not initialized.");
   *pVal = m_eLEDState;
-  char name[40];
-  scope.LogRetVal("%s", CQlXAudHelper::GetLEDStateName(*pVal, name, sizeof name));
+  LogRetValName(scope, CQlXAudHelper::GetLEDStateName, *pVal);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
