@@ -618,18 +618,20 @@ void AudioDriverCore::TickRecord(AudioInstance& instance, std::size_t budget) {
   AudioDriverSimulation& sim = GetAudioDriverSimulation();
   std::vector<std::int16_t> samples = sim.Listen(budget, instance.file.format.rate);
   const int peak = Peak(samples);
+  const int meter = QlLevelMeter(static_cast<WORD>(peak));
   const LPARAM id = static_cast<LPARAM>(instance.id);
 
+  // The VOR level is on the meter scale of the level messages, 1..100.
   const DWORD vor = instance.settings.dwVorLevelLow & 0xFFFF ? instance.settings.dwVorLevelLow & 0xFFFF
                                                              : instance.settings.dwVorLevel & 0xFFFF;
   if (vor != 0) {
-    const bool above = peak >= static_cast<int>(vor);
+    const bool above = meter >= static_cast<int>(vor);
     if (above != instance.aboveVor) Post(instance, QL_MSG_VOR, above ? 2 : 0, id);
     instance.aboveVor = above;
     if (!above) samples.clear();  // voice-operated: silence is not recorded
   }
   if (instance.settings.dwEosTime != 0) {
-    if (peak < std::max(kSilenceLevel, static_cast<int>(vor))) {
+    if (peak < kSilenceLevel || meter < static_cast<int>(vor)) {
       instance.silentMs += kTickMs;
       if (instance.silentMs >= instance.settings.dwEosTime && !instance.eosSent) {
         Post(instance, QL_MSG_EOS, 1, id);

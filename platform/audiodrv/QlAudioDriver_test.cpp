@@ -272,7 +272,7 @@ TEST_F(AudioDriver, VoiceOperatedRecordingAndEndOfSentence) {
   const UINT id = NewFile();
   sim.microphone = {{8000, 500}, {0, 1000}, {8000, 500}};
   QL_SETEX_PARMS settings{};
-  settings.dwVorLevelLow = 2000;
+  settings.dwVorLevelLow = 20;  // meter scale: a peak of about 2100
   settings.dwEosTime = 300;
   ASSERT_EQ(Send(id, MCI_SETEX, QL_SETEX_VOR_LEVEL_LOW | QL_SETEX_EOS_TIME, &settings), 0u);
   Record(id, 2500);
@@ -283,6 +283,27 @@ TEST_F(AudioDriver, VoiceOperatedRecordingAndEndOfSentence) {
   EXPECT_EQ(vor[2].wparam, 0u);
   EXPECT_EQ(NotesOf(QL_MSG_EOS).size(), 2u) << "once per silence: the gap and the end";
   EXPECT_NEAR(static_cast<double>(Status(id, MCI_STATUS_LENGTH)), 1000, 20) << "silence is not recorded";
+}
+
+// The VOR level is on the level meter's scale, where a peak of 7872 is 50
+// (100 * log10(1 + 7872 * 9 / 32767)): a tone of 9000 (54) passes, one of
+// 6500 (44) does not.
+TEST_F(AudioDriver, VorLevelIsOnTheMeterScale) {
+  struct Case {
+    std::int16_t tone;
+    bool recorded;
+  };
+  for (const Case c : {Case{9000, true}, Case{6500, false}}) {
+    g_notes.clear();
+    const UINT id = NewFile(c.recorded ? "loud.wav" : "quiet.wav");
+    sim.microphone = {{c.tone, 500}};
+    QL_SETEX_PARMS settings{};
+    settings.dwVorLevelLow = 50;
+    ASSERT_EQ(Send(id, MCI_SETEX, QL_SETEX_VOR_LEVEL_LOW, &settings), 0u);
+    Record(id, 500);
+    EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), c.recorded ? 500u : 0u) << c.tone;
+    EXPECT_EQ(NotesOf(QL_MSG_VOR).size(), c.recorded ? 0u : 1u) << c.tone;
+  }
 }
 
 TEST_F(AudioDriver, DiskSpaceRunsOut) {

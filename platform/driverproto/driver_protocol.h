@@ -6,6 +6,8 @@
 // fields, so byte offsets match the 32-bit originals only in a 32-bit build.
 #pragma once
 
+#include <cmath>
+
 #include "platform/system/win_mm.h"
 #include "platform/system/win_types.h"
 
@@ -130,6 +132,14 @@ inline constexpr DWORD QL_SETEX_POSLEN_INTERVAL = 0x2000000;
 inline constexpr DWORD QL_SETEX_DOWNLOAD_INTERVAL = 0x10000000;
 inline constexpr DWORD QL_SETEX_PASSWORD = 0x40000000;
 inline constexpr DWORD QL_VOR_LEVEL_AUTOMATIC = 0x80000000;  // bit 31 of the VOR level
+
+// The level meter of the signal-level messages: a peak sample on a
+// logarithmic 0..100 scale (32767 gives 100; a word above it gives up to 127).
+// The VOR level is given on this scale, so that a client's VOR setting and the
+// Volume events it shows mean the same loudness.
+inline int QlLevelMeter(WORD peak) {
+  return static_cast<int>(std::trunc(100.0 * std::log10(1.0 + peak * 9.0 / 32767.0)));
+}
 
 // The control driver's MCI_BRXCTRL_SETEX flags and the MCI_CONTROL_DISPLAY flag.
 inline constexpr DWORD QL_CTRL_SETEX_SERIAL_PORT = 0x10000;

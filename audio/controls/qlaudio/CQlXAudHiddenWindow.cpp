@@ -284,9 +284,7 @@ LRESULT CQlXAudHiddenWindow::OnSignal(WPARAM wparam, LPARAM) {
   CQlXAudioLogging* logger = m_pMain->GetLogger();
   if (logger->IsEnabled(kWindowContext, kLogTrace))
     logger->Write(kWindowContext, kLogTrace, __FILE__, __LINE__, "MCI Signal (%d)", static_cast<int>(wparam));
-  const double s = static_cast<double>(static_cast<WORD>(wparam & 0xFFFF));
-  const int level = static_cast<int>(std::trunc(100.0 * std::log10(1.0 + s * 9.0 / 32767.0)));
-  m_pMain->FireVolumeEvent(level);
+  m_pMain->FireVolumeEvent(QlLevelMeter(static_cast<WORD>(wparam & 0xFFFF)));
   return 0;
 }
 

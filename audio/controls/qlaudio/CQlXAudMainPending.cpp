@@ -126,16 +126,6 @@ HRESULT CQlXAudMain::put_SoundPosition(LONG /*newVal*/) {
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
-HRESULT CQlXAudMain::get_VORLevel(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_VORLevel()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_VORLevel(LONG /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_VORLevel()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
 HRESULT CQlXAudMain::get_WindingSpeed(LONG* /*pVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_WindingSpeed()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);

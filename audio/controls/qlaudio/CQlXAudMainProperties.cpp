@@ -129,6 +129,19 @@ HRESULT CQlXAudMain::SetLED(INT LEDNumber, QlXLEDColor color, QlXLEDBlinkFrequen
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
+HRESULT CQlXAudMain::get_VORLevel(LONG* pVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_VORLevel()");
+  if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
+  *pVal = static_cast<LONG>(m_oSettings.oSetEx.dwVorLevel);
+  return Finish(scope, qlxaudOK, __LINE__);
+}
+
+HRESULT CQlXAudMain::put_VORLevel(LONG newVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_VORLevel(%i)", static_cast<int>(newVal));
+  if (newVal < 0 || newVal > 100) return Finish(scope, qlxaudINVALIDARG, __LINE__);
+  return Finish(scope, ApplyVORLevel(newVal, true), __LINE__);
+}
+
 HRESULT CQlXAudMain::get_EOSTime(LONG* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_EOSTime()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "audio/controls/qlaudio/CQlXAudTestSupport.h"
 #include "platform/audiodev/OrvAudioDevSimulation.h"
@@ -89,6 +92,51 @@ TEST_F(Properties, EndOfSentenceFromAScriptedMicrophone) {
   ASSERT_EQ(audio_->Stop(), qlxaudOK);
   platform::Scheduler::Current().RunPending();
   EXPECT_EQ(std::count(events_.begin(), events_.end(), "EOS"), 2);
+  audio_->CloseFile();
+  audio_->Deinitialize();
+  platform::Scheduler::Current().DiscardPending();
+}
+
+TEST_F(Properties, VorLevelIsCheckedAndKeptWithItsAutomaticBit) {
+  LONG level = -1;
+  ASSERT_EQ(audio_->get_VORLevel(&level), qlxaudOK);
+  EXPECT_EQ(level, 0);
+  EXPECT_EQ(audio_->put_VORLevel(101), qlxaudINVALIDARG);
+  EXPECT_EQ(audio_->put_VORLevel(-1), qlxaudINVALIDARG);
+  ASSERT_EQ(audio_->put_VORLevel(35), qlxaudOK);
+  ASSERT_EQ(audio_->get_VORLevel(&level), qlxaudOK);
+  EXPECT_EQ(level, 35);
+  ASSERT_EQ(audio_->put_VORLevel(100), qlxaudOK) << "100 is accepted";
+  ASSERT_EQ(audio_->get_VORLevel(&level), qlxaudOK);
+  EXPECT_EQ(level, 0) << "automatic adjustment is not supported before Initialize: 0 is sent";
+  EXPECT_EQ(audio_->get_VORLevel(nullptr), qlxaudPOINTER);
+}
+
+// Voice-operated recording end to end: the microphone pauses below the VOR
+// level, the driver stops storing and says so, the control shows VORStop
+// until the voice comes back; the pause is not in the file.
+TEST_F(Properties, VoiceOperatedRecordingFromAScriptedMicrophone) {
+  platform::VirtualTimeScope time;
+  GetAudioDriverSimulation().Reset();
+  GetControlDriverSimulation().Reset();
+  GetOrvAudioDevSimulation().Reset();
+  GetAudioDriverSimulation().microphone = {{8000, 500}, {300, 1000}, {8000, 500}};
+  ASSERT_EQ(audio_->Initialize(), qlxaudOK);
+  ASSERT_EQ(audio_->put_AudioFormat(qlxPCM16Bit16kHzMono), qlxaudOK);
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  ASSERT_EQ(audio_->put_VORLevel(20), qlxaudOK);
+  Connect();
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  platform::Scheduler::Current().RunFor(2000);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  platform::Scheduler::Current().RunPending();
+  std::vector<std::string> states;
+  std::copy_if(events_.begin(), events_.end(), std::back_inserter(states),
+               [](const std::string& e) { return e.rfind("State(", 0) == 0; });
+  EXPECT_THAT(states, ::testing::ElementsAre("State(5)", "State(7)", "State(5)", "State(1)"));
+  LONG length = 0;
+  ASSERT_EQ(audio_->get_SoundLength(&length), qlxaudOK);
+  EXPECT_NEAR(length, 1000, 20) << "the pause below the VOR level is not recorded";
   audio_->CloseFile();
   audio_->Deinitialize();
   platform::Scheduler::Current().DiscardPending();
