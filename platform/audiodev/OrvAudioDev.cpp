@@ -163,7 +163,8 @@ std::int32_t CQlBrxMixer::Init(CAudioDevice*, DWORD) {
   return 0;
 }
 
-std::int32_t CQlBrxMixer::Init(CAudioDevice*, DWORD, DWORD) {
+std::int32_t CQlBrxMixer::Init(CAudioDevice*, DWORD flags, DWORD) {
+  GetOrvAudioDevSimulation().mixerInits.push_back(flags);
   m_bInitialised = true;
   return 0;
 }

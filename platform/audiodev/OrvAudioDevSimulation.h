@@ -39,6 +39,7 @@ struct OrvAudioDevSimulation {
   std::vector<int> inVolumeMaster;
   std::vector<DWORD> waveOutVolume;
   std::vector<int> playbackVolume;
+  std::vector<DWORD> mixerInits;  // the flags of every mixer initialisation on a device
 
   // Back to a fresh library.
   void Reset() { *this = OrvAudioDevSimulation{}; }

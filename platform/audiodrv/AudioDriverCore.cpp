@@ -12,6 +12,7 @@
 
 #include "platform/audiodrv/AudioDriverSimulation.h"
 #include "platform/msgloop/win_user.h"
+#include "platform/system/win_mm.h"
 #include "platform/system/win_path.h"
 
 namespace qlaudiodrv {
@@ -453,6 +454,9 @@ DWORD AudioDriverCore::Set(AudioInstance& instance, DWORD flags, DWORD_PTR block
   if ((flags & MCI_SET_TIME_FORMAT) && set->dwTimeFormat != MCI_FORMAT_MILLISECONDS) {
     return MCIERR_FLAGS_NOT_COMPATIBLE;
   }
+  // Only the sound devices the system has can be chosen.
+  if ((flags & MCI_WAVE_INPUT) && set->wInput >= waveInGetNumDevs()) return MCIERR_OUTOFRANGE;
+  if ((flags & MCI_WAVE_OUTPUT) && set->wOutput >= waveOutGetNumDevs()) return MCIERR_OUTOFRANGE;
   if (flags & MCI_WAVE_SET_FORMAT_ALL) {
     if (instance.global || !instance.file.sound.empty()) return QLERR_INCORRECT_USAGE;
     SoundFormat format = instance.file.format;
@@ -541,11 +545,13 @@ void AudioDriverCore::Start(AudioInstance& instance, Action action, bool notify,
   const DWORD level_interval = action == Action::kRecord ? instance.settings.dwInputLevelInterval
                                                          : instance.settings.dwOutputLevelInterval;
   instance.nextLevelMicros = now + IntervalOrDefault(level_interval) * 1000ULL;
+  AudioDriverSimulation& sim = GetAudioDriverSimulation();
   if (action == Action::kPlay) {
     const auto& range = instance.ranges[instance.rangeIndex];
-    GetAudioDriverSimulation().played.push_back(
-        {instance.Milliseconds(range.first), instance.Milliseconds(range.first)});
+    sim.played.push_back(
+        {instance.Milliseconds(range.first), instance.Milliseconds(range.first), instance.outputDevice});
   }
+  if (action == Action::kRecord) sim.recordedOn.push_back(instance.inputDevice);
   StatusChange(instance, command, action == Action::kRecord);
   const UINT id = instance.id;
   instance.tick = scheduler.ScheduleAfter(kTickMicros, [this, id] { Tick(id); });
@@ -607,8 +613,8 @@ void AudioDriverCore::TickPlay(AudioInstance& instance, std::size_t budget) {
   if (instance.position < range.second && got == n) return;
   if (++instance.rangeIndex < instance.ranges.size()) {
     instance.position = instance.ranges[instance.rangeIndex].first;
-    sim.played.push_back(
-        {instance.Milliseconds(instance.position), instance.Milliseconds(instance.position)});
+    sim.played.push_back({instance.Milliseconds(instance.position), instance.Milliseconds(instance.position),
+                          instance.outputDevice});
     return;
   }
   Finish(instance, MCI_NOTIFY_SUCCESSFUL, 0);

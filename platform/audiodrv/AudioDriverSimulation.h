@@ -28,9 +28,12 @@ struct AudioDriverSimulation {
   struct PlayedRange {
     DWORD from;
     DWORD to;
+    int device = -1;  // the output device chosen for the file, -1 = the default one
   };
   std::vector<PlayedRange> played;
   std::vector<std::int16_t> heard;
+  // The input device of every recording started, -1 = the default one.
+  std::vector<int> recordedOn;
 
   // Disk space for recordings, in bytes; the warning comes when fewer than
   // the settings block's threshold (in KB) are left. ULLONG max: unlimited.

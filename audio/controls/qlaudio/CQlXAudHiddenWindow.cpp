@@ -1,6 +1,5 @@
 #include "audio/controls/qlaudio/CQlXAudHiddenWindow.h"
 
-#include <cmath>
 #include <cstdio>
 #include <exception>
 

@@ -3,11 +3,15 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "audio/controls/qlaudio/CQlXAudMainTestAccess.h"
 #include "audio/controls/qlaudio/CQlXAudTestSupport.h"
 #include "platform/audiodev/OrvAudioDevSimulation.h"
 #include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/com/com_ptr.h"
 #include "platform/ctrldrv/ControlDriverSimulation.h"
 #include "platform/msgloop/clock.h"
 #include "platform/msgloop/scheduler.h"
@@ -193,6 +197,75 @@ TEST_F(NotificationWindow, RecordPauseShowsOnlyTheStateItReaches) {
   EXPECT_THAT(events_, Not(Contains("State(1)"))) << "the stop on the way is held back";
   EXPECT_THAT(events_, Contains("State(8)"));
   EXPECT_EQ(std::count(events_.begin(), events_.end(), "State(8)"), 1);
+}
+
+// Saving under a new name closes the old file and opens the new one; the
+// client sees neither the closed state nor a second stop, only the state the
+// control is in with the new file.
+TEST_F(NotificationWindow, SaveFileAsShowsOnlyTheStateWithTheNewFile) {
+  GetAudioDriverSimulation().microphone = {{8000, 500}};
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  Run(500);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  Run(0);
+  Connect();
+  const std::string saved = (folder_ / "letter.wav").string();
+  ASSERT_EQ(audio_->SaveFileAs(platform::BStr::FromUtf8(saved).get()), qlxaudOK);
+  std::vector<std::string> states;
+  std::copy_if(events_.begin(), events_.end(), std::back_inserter(states),
+               [](const std::string& e) { return e.rfind("State(", 0) == 0; });
+  EXPECT_THAT(states, ElementsAre("State(1)"));
+  EXPECT_TRUE(main_->events_on());
+  EXPECT_EQ(main_->file_device().file_name(), saved);
+}
+
+// Devices chosen through the audio-device library go with every playing and
+// recording command; a device the system does not have is only logged.
+TEST_F(NotificationWindow, ChosenDevicesGoWithEveryTransportCommand) {
+  SetEnvironmentVariableA("QL_WAVEIN_DEVICES", "3");
+  SetEnvironmentVariableA("QL_WAVEOUT_DEVICES", "4");
+  AudioDriverSimulation& sim = GetAudioDriverSimulation();
+  OrvAudioDevSimulation& library = GetOrvAudioDevSimulation();
+  sim.microphone = {{8000, 2000}};
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  Run(200);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  EXPECT_THAT(sim.recordedOn, ElementsAre(-1)) << "nothing chosen: the default device";
+
+  library.nRecordingDeviceId = 2;
+  library.nPlaybackDeviceId = 3;
+  library.mixerInits.clear();
+  main_->set_device_chosen(true);
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  Run(200);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  ASSERT_EQ(audio_->PlayFromTo(0, 100), qlxaudOK);
+  Run(200);
+  EXPECT_THAT(sim.recordedOn, ElementsAre(-1, 2));
+  ASSERT_FALSE(sim.played.empty());
+  EXPECT_EQ(sim.played.back().device, 3);
+  EXPECT_THAT(library.mixerInits, ElementsAre(1u, 0u)) << "recording, then playing";
+
+  library.nRecordingDeviceId = 9;
+  ASSERT_EQ(audio_->Record(), qlxaudOK) << "a failed choice does not stop the recording";
+  Run(200);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  EXPECT_EQ(sim.recordedOn.size(), 3u);
+  EXPECT_EQ(library.mixerInits.size(), 2u) << "no new mixer set-up after a failed choice";
+  EXPECT_THAT(Log(), HasSubstr("failed to set audio device"));
+
+  // Opening a file on a device the system does not have fails and leaves
+  // nothing open.
+  library.nRecordingDeviceId = 2;
+  const std::string saved = (folder_ / "kept.wav").string();
+  ASSERT_EQ(audio_->SaveFileAs(platform::BStr::FromUtf8(saved).get()), qlxaudOK);
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+  library.nRecordingDeviceId = 9;
+  EXPECT_NE(audio_->OpenFile(platform::BStr::FromUtf8(saved).get()), qlxaudOK);
+  EXPECT_FALSE(main_->file_device().is_open());
+  EXPECT_EQ(main_->state(), qlxNoSoundFile);
+  SetEnvironmentVariableA("QL_WAVEIN_DEVICES", nullptr);
+  SetEnvironmentVariableA("QL_WAVEOUT_DEVICES", nullptr);
 }
 
 TEST_F(NotificationWindow, NoPositionOrLengthEventsWhileTheirIntervalIsZero) {

@@ -176,6 +176,8 @@ HRESULT CQlXAudMain::OpenFileEx(const std::string& name) {
       m_oFileDev.Close();
       return result;
     }
+    // The chosen recording device may judge loudness differently.
+    ApplyVORLevel(m_nLastVORLevel, true);
     m_oMixer.Init(&m_oAudioDevice, 1, 0);
   }
   if (m_bPasswordSet) {
