@@ -1,0 +1,49 @@
+// The drivers added by their procedure, and the streams they run.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "platform/acm/acm_converter.h"
+#include "platform/acm/acm_driver.h"
+
+namespace platform::acm {
+
+struct Driver {
+  ACMDRIVERPROC proc = nullptr;
+  DWORD_PTR instance = 0;  // the answer to DRV_OPEN
+  HACMDRIVERID id = nullptr;
+  std::atomic<int> open_streams{0};
+
+  LRESULT Send(UINT message, LPARAM first, LPARAM second) const {
+    return proc(instance, id, message, first, second);
+  }
+};
+
+// A copy of a wave format with the extra bytes its cbSize announces.
+std::vector<BYTE> CopyFormat(const WAVEFORMATEX& format);
+
+// A stream that an added driver runs; it keeps its formats and the instance
+// record the driver saw at open and counts itself on the driver.
+class DriverStream final : public Converter {
+ public:
+  // Asks `driver` to open the pair; null with `result` set when it refuses.
+  static std::unique_ptr<DriverStream> Open(std::shared_ptr<Driver> driver, const WAVEFORMATEX& source,
+                                            const WAVEFORMATEX& destination, DWORD flags, MMRESULT& result);
+  ~DriverStream() override;
+
+  MMRESULT Size(DWORD input, DWORD& output, DWORD flags) override;
+  MMRESULT Convert(ACMSTREAMHEADER& header, DWORD flags) override;
+
+ private:
+  DriverStream(std::shared_ptr<Driver> driver, const WAVEFORMATEX& source, const WAVEFORMATEX& destination);
+
+  std::shared_ptr<Driver> driver_;
+  std::vector<BYTE> source_;
+  std::vector<BYTE> destination_;
+  ACMDRVSTREAMINSTANCE instance_{};
+  bool opened_ = false;
+};
+
+}  // namespace platform::acm
