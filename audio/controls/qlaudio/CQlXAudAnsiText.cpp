@@ -4,11 +4,21 @@
 
 std::string AnsiFromUtf16(const char16_t* text) {
   if (text == nullptr || text[0] == 0) return std::string();
-  const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (size <= 1) return std::string();
   std::string out(static_cast<std::size_t>(size), '\0');
-  if (WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(), size, nullptr, nullptr) != size)
+  if (WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, out.data(), size, nullptr, nullptr) != size)
     return std::string();
+  out.resize(static_cast<std::size_t>(size - 1));
+  return out;
+}
+
+std::u16string Utf16FromAnsi(const char* text) {
+  if (text == nullptr || text[0] == 0) return std::u16string();
+  const int size = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
+  if (size <= 1) return std::u16string();
+  std::u16string out(static_cast<std::size_t>(size), u'\0');
+  if (MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, out.data(), size) != size) return std::u16string();
   out.resize(static_cast<std::size_t>(size - 1));
   return out;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "audio/controls/qlaudio/CQlXAudAnsiText.h"
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "audio/controls/qlaudio/CQlXAudMain.h"
 #include "platform/com/com_ptr.h"
@@ -355,7 +356,7 @@ LRESULT CQlXAudHiddenWindow::OnBarcodeScanned(WPARAM, LPARAM) {
   Trace("OnBarcodeScanned");
   char text[256] = {};
   m_pMain->control_device().GetBarcodeString(text, sizeof text);
-  platform::BStr barcode = platform::BStr::FromUtf8(text);
+  const platform::BStr barcode(Utf16FromAnsi(text));
   m_pMain->Fire_Barcode(barcode.get());
   return 0;
 }

@@ -318,12 +318,23 @@ TEST_F(NotificationWindow, StatusChangeOfTheRecordingDevice) {
   EXPECT_THAT(events_, IsEmpty()) << "another device";
 }
 
+// The driver's text is in the ANSI code page (1252 here) and keeps at most
+// 255 characters.
 TEST_F(NotificationWindow, ScannedBarcodeArrivesAsText) {
+  struct Case {
+    std::string scanned, fired;
+  };
+  const Case cases[] = {{"PAT-0042", "PAT-0042"},
+                        {"M\xFCller \x80", "M\u00FCller \u20AC"},
+                        {std::string(300, '7'), std::string(255, '7')}};
   ASSERT_EQ(audio_->ActivateControlDevice(), qlxaudOK);
   Connect();
-  GetControlDriverSimulation().ScanBarcode("PAT-0042");
-  Run(10);
-  EXPECT_THAT(events_, ElementsAre("Barcode(PAT-0042)"));
+  for (const Case& c : cases) {
+    events_.clear();
+    GetControlDriverSimulation().ScanBarcode(c.scanned);
+    Run(10);
+    EXPECT_THAT(events_, ElementsAre("Barcode(" + c.fired + ")"));
+  }
 }
 
 TEST_F(NotificationWindow, SinkDeinitialisingDuringAWindowEvent) {
