@@ -45,7 +45,9 @@ class QlxDictate : public ::testing::Test {
 
 TEST_F(QlxDictate, RecordsTheGivenSecondsIntoAPcmFile) {
   ASSERT_EQ(Run({"dictate", Out("letter.wav"), "--seconds", "3", "--events"}), kExitOk) << err_.str();
-  EXPECT_EQ(fs::file_size(Out("letter.wav")), 44u + 3u * 32000u);
+  // Header, three seconds of 16-bit samples at 16 kHz, and the LIST/INFO
+  // chunk holding the (empty) spoken-instruction markers.
+  EXPECT_EQ(fs::file_size(Out("letter.wav")), 44u + 3u * 32000u + 300u);
   EXPECT_THAT(out_.str(), HasSubstr("State qlxRecord"));
   EXPECT_THAT(out_.str(), HasSubstr("State qlxStop"));
   EXPECT_THAT(out_.str(), HasSubstr("SoundPosition"));

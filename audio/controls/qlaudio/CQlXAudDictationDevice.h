@@ -97,6 +97,7 @@ class CQlXAudDictationDevice : public CQlXAudAudioDevice {
   const std::string& file_name() const { return m_strFileName; }
   bool is_compressed_media() const { return m_bCompressedMedia; }
   bool is_modified() const { return m_bModified; }
+  void set_modified() { m_bModified = true; }
   bool can_undo() const { return m_bUndo; }
   bool position_events() const { return m_bPositionEvents; }
   QlXFileType new_file_type() const { return m_eNewFileType; }

@@ -238,3 +238,9 @@ std::string CQlXAudHelper::GetDeviceDisplayName(std::uint32_t identity) {
   }
   return {};
 }
+
+SAFEARRAY* CQlXAudHelper::ArrayOf(const VARIANT& value) {
+  if ((value.vt & VT_ARRAY) == 0) return nullptr;
+  if ((value.vt & VT_BYREF) == 0) return value.parray;
+  return value.pparray != nullptr ? *value.pparray : nullptr;
+}

@@ -8,6 +8,7 @@
 
 #include "audio/controls/qlaudio/CQlXHelper.h"
 #include "audio/controls/qlaudio/QlAudioTypes.h"
+#include "platform/com/oleauto.h"
 
 class CQlXAudHelper : public CQlXHelper {
  public:
@@ -44,6 +45,9 @@ class CQlXAudHelper : public CQlXHelper {
   static bool SplitFullPath(const char* path, char* buffer, std::size_t size, const char* extension);
   // Whether the extension after the last '.' is "mp3" or "wma", in any case.
   static bool IsCompressedMediaFile(const char* path);
+  // The array a VARIANT holds, by value or by reference; null when it holds
+  // none.
+  static SAFEARRAY* ArrayOf(const VARIANT& value);
 
   // Names for log lines: at most size - 1 characters and a zero into
   // `buffer`, "#ERROR(<value>)#" for a value without a name; return `buffer`.

@@ -33,39 +33,7 @@ std::string ErrorEvent(HRESULT error) {
   return "Error(" + std::to_string(static_cast<LONG>(error)) + ")";
 }
 
-// An initialised control with a new 16-bit PCM file open, in virtual time.
-class NotificationWindow : public ControlTest {
- protected:
-  void SetUp() override {
-    GetAudioDriverSimulation().Reset();
-    GetControlDriverSimulation().Reset();
-    GetOrvAudioDevSimulation().Reset();
-    ControlTest::SetUp();
-    ASSERT_EQ(audio_->Initialize(), qlxaudOK);
-    CQlXAudMainTestAccess::SetAudioFormat(*main_, qlxPCM16Bit16kHzMono);
-    ASSERT_EQ(audio_->NewFile(), qlxaudOK);
-    ASSERT_NE(File(), 0u);
-  }
-  void TearDown() override {
-    if (audio_) {
-      CQlXAudMainTestAccess::SetState(*main_, qlxStop);
-      audio_->Deinitialize();
-    }
-    platform::Scheduler::Current().DiscardPending();
-    ControlTest::TearDown();
-  }
-  UINT File() { return main_->file_device().device_id(); }
-  HWND Window() { return main_->hidden_window().window(); }
-  LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam) {
-    return SendMessageA(Window(), message, wparam, lparam);
-  }
-  LRESULT SendToFile(UINT message, WPARAM wparam = 0) {
-    return Send(message, wparam, static_cast<LPARAM>(File()));
-  }
-  void Run(DWORD ms) { platform::Scheduler::Current().RunFor(ms); }
-
-  platform::VirtualTimeScope time_;
-};
+using NotificationWindow = qlaudio_test::ControlWithNewFile;
 
 TEST_F(NotificationWindow, RecordingReportsPositionLengthAndVolumeThenPlaybackEndsInStop) {
   GetAudioDriverSimulation().microphone = {{16000, 2000}};

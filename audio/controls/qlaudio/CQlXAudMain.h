@@ -227,6 +227,11 @@ class CQlXAudMain : public platform::ComObjectRoot,
   void OnPositionChanged(LONG position);
   // Whether the spoken-instruction list changed since the last call.
   bool TakeSpokenInstructionListChange();
+  // The Command and InsertRecord buttons during playback mark where a
+  // spoken instruction starts and ends; nothing happens for a file without
+  // instructions or a read-only one.
+  void MarkSpokenInstructionStart();
+  void MarkSpokenInstructionEnd();
   // Writes "MCIERROR <n>: <system text>: Cmd:<label>" as an error.
   void LogDriverFailure(DWORD driver_error, const char* label);
 

@@ -158,6 +158,7 @@ HRESULT CQlXAudMain::OpenFileEx(const std::string& name) {
   }
   m_bFileSaved = 0;
   LogLine(kLogTrace, __LINE__, "load spoken instruction list");
+  m_oSpokenInstructions.LoadFromFile(path.c_str());
   LogLine(kLogTrace, __LINE__, "call open file");
   HRESULT result = m_oFileDev.OpenFile(path.c_str(), m_eAudioFormat, m_bOpenReadOnly != 0 || force_read_only,
                                        m_bTempFile != 0);
@@ -192,6 +193,7 @@ HRESULT CQlXAudMain::OpenFileEx(const std::string& name) {
     LogLine(kLogTrace, __LINE__, "store file status");
     // The stored status is what closing without saving goes back to.
     m_oFileDev.SendSimpleCommand(MCI_STORE_FILESTATUS, 0, "StoreFileStatus");
+    m_oSpokenInstructions.SaveCopy();
   }
   if (m_oFileDev.SetTimeFormat(MCI_FORMAT_MILLISECONDS) != qlxaudOK)
     LogLine(kLogError, __LINE__, "error setting initial audio settings (SetTimeFormat)");
@@ -200,9 +202,12 @@ HRESULT CQlXAudMain::OpenFileEx(const std::string& name) {
   if (m_oFileDev.SetAudioFeedback(m_oSettings.dwAudioFeedback != 0) != qlxaudOK)
     LogLine(kLogError, __LINE__, "error setting initial audio settings");
   SetState(qlxStop);
+  if (m_bTempFile && m_bRecordStandbyAfterNewFile && IsRecordStandbyEnabled()) RecordPause();
   if (m_bHasSlider || m_bSliderMicConnected) SetState(qlxStop);
   LogLine(kLogTrace, __LINE__, "get file format");
   m_oFileDev.GetAudioFormat(m_eFileFormat);
+  DWORD block = 0;
+  if (m_oFileDev.GetBlockDuration(block) == qlxaudOK) m_oSpokenInstructions.AlignToBlocks(block);
   LogLine(kLogTrace, __LINE__, "...done");
   return qlxaudOK;
 }
@@ -231,12 +236,19 @@ HRESULT CQlXAudMain::CloseFileEx() {
   const std::string path = m_oFileDev.file_name();
   DWORD read_only = 0;
   m_oFileDev.IsFileReadOnly(read_only);
-  if (read_only == 0) m_oFileDev.SendSimpleCommand(MCI_RESTORE_FILESTATUS, 0, "RestoreFileStatus");
+  if (read_only == 0) {
+    m_oFileDev.SendSimpleCommand(MCI_RESTORE_FILESTATUS, 0, "RestoreFileStatus");
+    m_oSpokenInstructions.RestoreSaved();
+  }
   const HRESULT result = m_oFileDev.Close();
   if (result != qlxaudOK && m_oFileDev.is_open()) {
     DWORD length = 0;
     if (m_oFileDev.GetLength(length) == qlxaudOK) return result;
   }
+  // The markers go into the file as it was last saved.
+  if (read_only == 0 && m_bFileSaved) m_oSpokenInstructions.WriteToFile();
+  // Saving under a new name carries the list over to the new file.
+  if (!m_bSaveAs) m_oSpokenInstructions.Reset();
   if (m_bTempFile && !DeleteFileA(path.c_str())) {
     char text[40];
     std::snprintf(text, sizeof text, "Last error = %d", static_cast<int>(GetLastError()));
@@ -310,6 +322,7 @@ HRESULT CQlXAudMain::SaveFileEx(const std::string& name) {
   } else {
     m_oFileDev.GetPosition(position);
   }
+  m_oSpokenInstructions.SaveCopy();
   HRESULT result = m_oFileDev.Save(path.c_str());
   if (result != qlxaudOK) {
     m_bSaveAs = 0;
@@ -323,6 +336,8 @@ HRESULT CQlXAudMain::SaveFileEx(const std::string& name) {
     m_bFileSaved = 0;
     CloseFileEx();
     m_bOpenReadOnly = 0;
+    m_oSpokenInstructions.WriteToFileAs(path.c_str());
+    m_oSpokenInstructions.Reset();
     const HRESULT opened = OpenFileEx(path);
     EnableEvents(true);
     if (opened != qlxaudOK) {

@@ -28,6 +28,9 @@ using Access = CQlXAudMainTestAccess;
 
 constexpr DWORD kBytesPerMs = 32;  // 16-bit mono at 16000 Hz
 constexpr DWORD kWavHeader = 44;
+// Every file saved under a new name carries the spoken-instruction markers
+// after its data: a LIST/INFO chunk with one IKEY subchunk of 280 bytes.
+constexpr DWORD kMarkerChunk = 300;
 
 // A control on the simulated drivers with its global device open, recording
 // 16-bit PCM, in a folder of its own and in virtual time.
@@ -111,7 +114,7 @@ TEST_F(ControlOnSimulatedDriver, DictationFromNewFileToReopenedFile) {
   AudioDriverSimulation& sim = GetAudioDriverSimulation();
   sim.microphone = {{5000, 3000}};
   ASSERT_EQ(audio_->NewFile(), qlxaudOK);
-  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_EQ(main_->state(), qlxRecordPause) << "a new dictation waits in record standby";
   const std::string temp = Access::FileDevice(*main_).file_name();
   EXPECT_TRUE(fs::exists(temp)) << temp;
   EXPECT_EQ(audio_->SaveFile(), qlxaudIncorrectState) << "a new file has no name yet";
@@ -162,12 +165,13 @@ TEST_F(ControlOnSimulatedDriver, DictationFromNewFileToReopenedFile) {
   EXPECT_EQ(main_->state(), qlxStop);
   EXPECT_FALSE(fs::exists(temp)) << "the temporary file went with its closing";
   ASSERT_TRUE(fs::exists(saved_wav));
-  EXPECT_EQ(fs::file_size(saved_wav), kWavHeader + 3000u * kBytesPerMs);
+  EXPECT_EQ(fs::file_size(saved_wav), kWavHeader + 3000u * kBytesPerMs + kMarkerChunk);
   {
     std::ifstream in(saved_wav, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int loudest_on_disk = 0;
-    for (std::size_t at = kWavHeader; at + 1 < bytes.size(); at += 2) {
+    ASSERT_GE(bytes.size(), kWavHeader + 3000u * kBytesPerMs);
+    for (std::size_t at = kWavHeader; at < kWavHeader + 3000u * kBytesPerMs; at += 2) {
       const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
                                                     (static_cast<unsigned char>(bytes[at + 1]) << 8));
       loudest_on_disk = std::max(loudest_on_disk, std::abs(static_cast<int>(sample)));
@@ -185,7 +189,7 @@ TEST_F(ControlOnSimulatedDriver, DictationFromNewFileToReopenedFile) {
   EXPECT_EQ(main_->state(), qlxNoSoundFile);
   EXPECT_FALSE(Access::FileDevice(*main_).is_open());
   EXPECT_EQ(audio_->CloseFile(), qlxaudOK) << "nothing to close";
-  EXPECT_EQ(fs::file_size(saved_wav), kWavHeader + 3000u * kBytesPerMs);
+  EXPECT_EQ(fs::file_size(saved_wav), kWavHeader + 3000u * kBytesPerMs + kMarkerChunk);
 
   ASSERT_EQ(audio_->OpenFile(BStr::FromUtf8(saved_wav).get()), qlxaudOK);
   EXPECT_EQ(main_->state(), qlxStop);
@@ -195,6 +199,22 @@ TEST_F(ControlOnSimulatedDriver, DictationFromNewFileToReopenedFile) {
   platform::Scheduler::Current().RunFor(200);
   EXPECT_EQ(audio_->CloseFile(), qlxaudOK);
   EXPECT_EQ(sim.played.size(), 4u);
+}
+
+TEST_F(ControlOnSimulatedDriver, NewFileWaitsInRecordStandbyUnlessSwitchedOff) {
+  VARIANT_BOOL standby = VARIANT_FALSE;
+  ASSERT_EQ(audio_->get_RecordStandbyAfterNewFile(&standby), qlxaudOK);
+  EXPECT_EQ(standby, VARIANT_TRUE);
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxRecordPause);
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+
+  ASSERT_EQ(audio_->put_RecordStandbyAfterNewFile(VARIANT_FALSE), qlxaudOK);
+  ASSERT_EQ(audio_->get_RecordStandbyAfterNewFile(&standby), qlxaudOK);
+  EXPECT_EQ(standby, VARIANT_FALSE);
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_EQ(audio_->get_RecordStandbyAfterNewFile(nullptr), qlxaudPOINTER);
 }
 
 TEST_F(ControlOnSimulatedDriver, WindingAndRecordPause) {
@@ -276,7 +296,7 @@ TEST_F(ControlOnSimulatedDriver, SaveFileAsWhoseReopeningFailsLeavesNoFileAndEve
   EXPECT_FALSE(Access::FileDevice(*main_).is_open());
   EXPECT_EQ(main_->state(), qlxNoSoundFile);
   ASSERT_TRUE(fs::exists(saved)) << "the saved data stays on disk";
-  EXPECT_EQ(fs::file_size(saved), kWavHeader + 500u * kBytesPerMs);
+  EXPECT_EQ(fs::file_size(saved), kWavHeader + 500u * kBytesPerMs + kMarkerChunk);
 }
 
 // Files that already carry the temporary names are never taken over, and
@@ -315,7 +335,7 @@ TEST_F(ControlOnSimulatedDriver, RecordChecksTheSliderAndEndsASpokenInstructionI
   ASSERT_EQ(audio_->NewFile(), qlxaudOK);
   Access::SetSlider(*main_, true, qlxaudStopPressed);
   EXPECT_EQ(audio_->Record(), qlxaudIncorrectState);
-  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_EQ(main_->state(), qlxRecordPause) << "a refused Record changes nothing";
   Access::SetSlider(*main_, true, qlxaudPlayPressed);
 
   // Inside a spoken instruction the recording is already running: Record

@@ -186,21 +186,6 @@ HRESULT CQlXAudMain::put_GlobalFootControlSerialPort(LONG /*newVal*/) {
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
-HRESULT CQlXAudMain::RecordSpokenInstruction() {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::RecordSpokenInstruction()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_SpokenInstructionList(VARIANT* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_SpokenInstructionList()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_SpokenInstructionList(VARIANT /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_SpokenInstructionList()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
 HRESULT CQlXAudMain::get_NewFileType(QlXFileType* /*pVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_NewFileType()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
@@ -238,16 +223,6 @@ HRESULT CQlXAudMain::get_AcousticRecordStandbyIndication(VARIANT_BOOL* /*pVal*/)
 
 HRESULT CQlXAudMain::put_AcousticRecordStandbyIndication(VARIANT_BOOL /*newVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_AcousticRecordStandbyIndication()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_RecordStandbyAfterNewFile(VARIANT_BOOL* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_RecordStandbyAfterNewFile()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_RecordStandbyAfterNewFile(VARIANT_BOOL /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_RecordStandbyAfterNewFile()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 

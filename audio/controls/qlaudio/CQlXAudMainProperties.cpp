@@ -142,6 +142,39 @@ HRESULT CQlXAudMain::put_VORLevel(LONG newVal) {
   return Finish(scope, ApplyVORLevel(newVal, true), __LINE__);
 }
 
+HRESULT CQlXAudMain::get_SpokenInstructionList(VARIANT* pVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_SpokenInstructionList()");
+  if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
+  return Finish(scope, m_oSpokenInstructions.GetList(pVal), __LINE__);
+}
+
+HRESULT CQlXAudMain::put_SpokenInstructionList(VARIANT newVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_SpokenInstructionList()");
+  if ((newVal.vt & VT_ARRAY) == 0) {
+    LogLine(kLogError, __LINE__, "IQlAudio::SpokenInstructionList() - argument is no array");
+    return Finish(scope, qlxaudINVALIDARG, __LINE__);
+  }
+  SAFEARRAY* array = CQlXAudHelper::ArrayOf(newVal);
+  if (array == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
+  const HRESULT result = m_oSpokenInstructions.SetList(array);
+  if (TakeSpokenInstructionListChange()) Fire_SpokenInstruction();
+  return Finish(scope, result, __LINE__);
+}
+
+HRESULT CQlXAudMain::get_RecordStandbyAfterNewFile(VARIANT_BOOL* pVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_RecordStandbyAfterNewFile()");
+  if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
+  *pVal = m_bRecordStandbyAfterNewFile ? VARIANT_TRUE : VARIANT_FALSE;
+  return Finish(scope, qlxaudOK, __LINE__);
+}
+
+HRESULT CQlXAudMain::put_RecordStandbyAfterNewFile(VARIANT_BOOL newVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_RecordStandbyAfterNewFile(%i)",
+                   static_cast<int>(newVal));
+  m_bRecordStandbyAfterNewFile = newVal != 0 ? 1 : 0;
+  return Finish(scope, qlxaudOK, __LINE__);
+}
+
 HRESULT CQlXAudMain::get_EOSTime(LONG* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_EOSTime()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);

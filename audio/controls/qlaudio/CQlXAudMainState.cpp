@@ -83,6 +83,7 @@ void CQlXAudMain::SetState(QlXAudioState state, bool force) {
     m_oAudioDevice.SetInVolumeChannel(static_cast<int>(mic));
     m_oAudioDevice.SetInVolumeMaster(static_cast<int>(wave));
   }
+  m_oSpokenInstructions.OnStateChange(state);
   if (!m_bEventsOn) return;
   if (state != qlxRecord && state != qlxPlayback && state != qlxVORStop) FireVolumeEvent(0);
   if (state == qlxNoSoundFile) {
@@ -149,12 +150,32 @@ bool CQlXAudMain::IsControlDeviceButtonsEnabled(int kind) const {
   return m_oHiddenWindow.buttons_enabled()[static_cast<std::size_t>(kind)] != 0;
 }
 
-void CQlXAudMain::OnPositionChanged(LONG /*position*/) {
-  // The spoken-instruction list follows the position once it is built.
+void CQlXAudMain::OnPositionChanged(LONG position) {
+  m_oSpokenInstructions.OnPositionChanged(static_cast<DWORD>(position), m_oSettings.dwInsert != 0);
 }
 
 bool CQlXAudMain::TakeSpokenInstructionListChange() {
-  return false;
+  if (!m_oSpokenInstructions.IsChanged()) return false;
+  m_oSpokenInstructions.ClearChanged();
+  return true;
+}
+
+void CQlXAudMain::MarkSpokenInstructionStart() {
+  if (!m_oSpokenInstructions.IsSupported()) return;
+  DWORD read_only = 0;
+  m_oFileDev.IsFileReadOnly(read_only);
+  if (read_only != 0) return;
+  DWORD position = 0;
+  m_oFileDev.GetPosition(position);
+  m_oSpokenInstructions.StartInstruction(position);
+  m_oSpokenInstructions.OnStateChange(qlxPlayback);
+  m_oSpokenInstructions.SetPlaybackMark(true);
+  m_oFileDev.set_modified();
+}
+
+void CQlXAudMain::MarkSpokenInstructionEnd() {
+  m_oSpokenInstructions.OnStateChange(qlxStop);
+  m_oSpokenInstructions.SetPlaybackMark(false);
 }
 
 void CQlXAudMain::LogDriverFailure(DWORD driver_error, const char* label) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "audio/controls/qlaudio/CQlXAudMain.h"
 
 namespace {
@@ -129,8 +130,7 @@ HRESULT CQlXAudMain::PlayList(VARIANT List) {
     return Finish(scope, code, __LINE__);
   };
   if ((List.vt & VT_ARRAY) == 0) return refuse(kNoArray, qlxaudINVALIDARG);
-  SAFEARRAY* array =
-      (List.vt & VT_BYREF) != 0 ? (List.pparray != nullptr ? *List.pparray : nullptr) : List.parray;
+  SAFEARRAY* array = CQlXAudHelper::ArrayOf(List);
   if (array == nullptr) return refuse(kNoArray, qlxaudPOINTER);
   if (SafeArrayGetDim(array) != 2) return refuse(kBadFormat, qlxaudINVALIDARG);
   VARTYPE type = VT_EMPTY;
@@ -206,9 +206,49 @@ HRESULT CQlXAudMain::Record() {
     return Finish(scope, result, __LINE__);
   DWORD position = 0;
   m_oFileDev.GetPosition(position);
+  m_oSpokenInstructions.SetRecordStart(position);
   ChooseDevice(1);
   const bool overwrite = m_oSettings.dwInsert == 0;
   return Finish(scope, Transported(m_oFileDev.Record(overwrite), qlxRecord), __LINE__);
+}
+
+HRESULT CQlXAudMain::RecordSpokenInstruction() {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::RecordSpokenInstruction()");
+  if (!m_oFileDev.is_open()) {
+    LogLine(kLogError, __LINE__, kNoFile);
+    return Finish(scope, qlxaudIncorrectState, __LINE__);
+  }
+  if (m_bHasSlider && m_eSliderPosition != qlxaudPlayPressed) {
+    LogLine(kLogError, __LINE__, "IQlAudio::Record() - Incorrect state: Slider not in START position.");
+    return Finish(scope, qlxaudIncorrectState, __LINE__);
+  }
+  DWORD read_only = 0;
+  m_oFileDev.IsFileReadOnly(read_only);
+  if (read_only != 0) return Finish(scope, qlxaudFileReadOnly, __LINE__);
+  if (!m_oSpokenInstructions.IsSupported())
+    return Finish(scope, qlxaudSpokenInstructionsNotSupported, __LINE__);
+  const bool after_instruction = m_eState == qlxVORStop && m_ePrevState == qlxRecordSpokenInstruction;
+  if (m_eState == qlxRecordSpokenInstruction || after_instruction) return Finish(scope, qlxaudOK, __LINE__);
+  DWORD position = 0;
+  if (m_eState == qlxRecord || m_eState == qlxVORStop) {
+    // The recording goes on; only the list learns where the instruction
+    // starts. Below the VOR level the control stays in VORStop.
+    const QlXAudioState was = m_eState;
+    m_oFileDev.GetPosition(position);
+    m_oSpokenInstructions.StartInstruction(position);
+    SetState(qlxRecordSpokenInstruction);
+    if (was == qlxVORStop) SetState(qlxVORStop);
+    return Finish(scope, qlxaudOK, __LINE__);
+  }
+  if (m_oFileDev.is_compressed_media()) {
+    LogLine(kLogError, __LINE__, kCompressedRecord);
+    return Finish(scope, qlxaudFileReadOnly, __LINE__);
+  }
+  m_oFileDev.GetPosition(position);
+  m_oSpokenInstructions.StartInstruction(position);
+  ChooseDevice(1);
+  const bool overwrite = m_oSettings.dwInsert == 0;
+  return Finish(scope, Transported(m_oFileDev.Record(overwrite), qlxRecordSpokenInstruction), __LINE__);
 }
 
 HRESULT CQlXAudMain::RecordPause() {
@@ -296,6 +336,8 @@ HRESULT CQlXAudMain::DeleteFromTo(LONG From, LONG To) {
     result = m_oFileDev.DeleteFromTo(static_cast<DWORD>(From), static_cast<DWORD>(To));
     if (result != qlxaudOK) return Finish(scope, result, __LINE__);
   }
+  if (m_oSpokenInstructions.DeleteFromTo(static_cast<DWORD>(From), static_cast<DWORD>(To)))
+    Fire_SpokenInstruction();
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -305,5 +347,7 @@ HRESULT CQlXAudMain::UndoLastDelete() {
     LogLine(kLogError, __LINE__, kNoFile);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
-  return Finish(scope, m_oFileDev.UndoLastDelete(), __LINE__);
+  const HRESULT result = m_oFileDev.UndoLastDelete();
+  if (result == qlxaudOK && m_oSpokenInstructions.UndoDelete()) Fire_SpokenInstruction();
+  return Finish(scope, result, __LINE__);
 }

@@ -194,14 +194,14 @@ TEST_F(ControlObject, ReleaseWithoutInitializeLogsBothDestroyingLinesAndNoWarnin
   EXPECT_THAT(log, Not(HasSubstr("Deinitialize")));
 }
 
-TEST_F(ControlObject, MembersNotBuiltAnswerNotImplementedAndKeepItAsLastError) {
-  EXPECT_EQ(audio_->RecordSpokenInstruction(), qlxaudNOTIMPL);
+TEST_F(ControlObject, ResultOfAMethodIsKeptAsLastError) {
+  EXPECT_EQ(audio_->RecordSpokenInstruction(), qlxaudIncorrectState) << "no file open";
   QlXAudioError last = qlxaudOK;
   EXPECT_EQ(audio_->get_LastError(&last), S_OK);
-  EXPECT_EQ(last, qlxaudNOTIMPL);
+  EXPECT_EQ(last, qlxaudIncorrectState);
   EXPECT_EQ(audio_->get_LastError(nullptr), qlxaudPOINTER);
   EXPECT_EQ(main_->last_error(), qlxaudPOINTER);
-  EXPECT_THAT(Log(), HasSubstr("IQlAudio::RecordSpokenInstruction() (Exit) - returns qlxaudNOTIMPL"));
+  EXPECT_THAT(Log(), HasSubstr("IQlAudio::RecordSpokenInstruction() (Exit) - returns qlxaudIncorrectState"));
 }
 
 TEST_F(ControlObject, ToneMembersKeepOnlyNotInitializedAsLastError) {

@@ -1,6 +1,7 @@
 // What the control's tests share: a control made as its class factory makes
-// it, in a folder of its own whose log goes to out.log, and an event sink
-// that writes down every event it receives.
+// it, in a folder of its own whose log goes to out.log, an event sink that
+// writes down every event it receives, and an initialised control with a
+// new file on the simulated drivers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,14 @@
 #include <vector>
 
 #include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "audio/controls/qlaudio/CQlXAudMainTestAccess.h"
+#include "platform/audiodev/OrvAudioDevSimulation.h"
+#include "platform/audiodrv/AudioDriverSimulation.h"
 #include "platform/com/com_ptr.h"
+#include "platform/ctrldrv/ControlDriverSimulation.h"
+#include "platform/msgloop/clock.h"
+#include "platform/msgloop/scheduler.h"
+#include "platform/msgloop/win_user.h"
 #include "platform/system/win_system.h"
 
 namespace qlaudio_test {
@@ -148,6 +156,43 @@ class ControlTest : public ::testing::Test {
   CQlXAudMain* main_ = nullptr;
   std::vector<std::string> events_;
   std::filesystem::path folder_, previous_;
+};
+
+// An initialised control with a new 16-bit PCM file open, in virtual time.
+class ControlWithNewFile : public ControlTest {
+ protected:
+  void SetUp() override {
+    GetAudioDriverSimulation().Reset();
+    GetControlDriverSimulation().Reset();
+    GetOrvAudioDevSimulation().Reset();
+    ControlTest::SetUp();
+    ASSERT_EQ(audio_->Initialize(), qlxaudOK);
+    CQlXAudMainTestAccess::SetAudioFormat(*main_, qlxPCM16Bit16kHzMono);
+    // The tests start from stop, not from the record standby a new file
+    // goes into by default.
+    ASSERT_EQ(audio_->put_RecordStandbyAfterNewFile(VARIANT_FALSE), qlxaudOK);
+    ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+    ASSERT_NE(File(), 0u);
+  }
+  void TearDown() override {
+    if (audio_) {
+      CQlXAudMainTestAccess::SetState(*main_, qlxStop);
+      audio_->Deinitialize();
+    }
+    platform::Scheduler::Current().DiscardPending();
+    ControlTest::TearDown();
+  }
+  UINT File() { return main_->file_device().device_id(); }
+  HWND Window() { return main_->hidden_window().window(); }
+  LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam) {
+    return SendMessageA(Window(), message, wparam, lparam);
+  }
+  LRESULT SendToFile(UINT message, WPARAM wparam = 0) {
+    return Send(message, wparam, static_cast<LPARAM>(File()));
+  }
+  void Run(DWORD ms) { platform::Scheduler::Current().RunFor(ms); }
+
+  platform::VirtualTimeScope time_;
 };
 
 }  // namespace qlaudio_test
