@@ -196,6 +196,27 @@ TEST_F(SpokenInstructions, DeletingAndUndoingMoveTheListAndTellTheClient) {
   EXPECT_EQ(Count("SpokenInstruction"), 2);
 }
 
+// The Command button during playback marks a passage that was dictated
+// already: from where it was pressed to where it was let go.
+TEST_F(SpokenInstructions, MarkedDuringPlayback) {
+  GetAudioDriverSimulation().microphone = {{8000, 5000}};
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  Run(3000);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  ASSERT_EQ(audio_->PlayFromTo(0, 3000), qlxaudOK);
+  Run(1000);
+  main_->MarkSpokenInstructionStart();
+  EXPECT_TRUE(main_->file_device().is_modified());
+  Run(1000);
+  main_->MarkSpokenInstructionEnd();
+  Run(500);
+  const Pairs list = List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_NEAR(list[0].first, 1000, 130);
+  EXPECT_NEAR(list[0].second, 2000, 130) << "the mark ends where the button was let go";
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+}
+
 TEST_F(SpokenInstructions, ListPropertyRefusesWhatIsNoArray) {
   Connect();
   VARIANT value;
