@@ -20,7 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Pairs = std::vector<std::pair<DWORD, DWORD>>;
 
-class SpokenInstructions : public ControlWithNewFile {
+class SpokenInstructionsThroughTheControl : public ControlWithNewFile {
  protected:
   // The client's view of the list.
   Pairs List() {
@@ -78,13 +78,13 @@ class SpokenInstructions : public ControlWithNewFile {
   long Count(const std::string& event) const { return std::count(events_.begin(), events_.end(), event); }
 };
 
-TEST_F(SpokenInstructions, NewFileHasAnEmptyList) {
+TEST_F(SpokenInstructionsThroughTheControl, NewFileHasAnEmptyList) {
   EXPECT_THAT(List(), IsEmpty());
 }
 
 // An instruction recorded from stop, then dictation after it: the
 // instruction covers what was recorded until Record ended it.
-TEST_F(SpokenInstructions, RecordedFromStopThenDictationGoesOn) {
+TEST_F(SpokenInstructionsThroughTheControl, RecordedFromStopThenDictationGoesOn) {
   GetAudioDriverSimulation().microphone = {{8000, 5000}};
   Connect();
   ASSERT_EQ(audio_->RecordSpokenInstruction(), qlxaudOK);
@@ -104,7 +104,7 @@ TEST_F(SpokenInstructions, RecordedFromStopThenDictationGoesOn) {
   EXPECT_GE(Count("SpokenInstruction"), 1);
 }
 
-TEST_F(SpokenInstructions, StartedWhileRecordingWithoutANewCommand) {
+TEST_F(SpokenInstructionsThroughTheControl, StartedWhileRecordingWithoutANewCommand) {
   GetAudioDriverSimulation().microphone = {{8000, 5000}};
   ASSERT_EQ(audio_->Record(), qlxaudOK);
   Run(1000);
@@ -125,7 +125,7 @@ TEST_F(SpokenInstructions, StartedWhileRecordingWithoutANewCommand) {
 
 // Below the VOR level the control stays in VORStop; the instruction is noted
 // and the state it came from says so.
-TEST_F(SpokenInstructions, StartedBelowTheVorLevelStaysInVorStop) {
+TEST_F(SpokenInstructionsThroughTheControl, StartedBelowTheVorLevelStaysInVorStop) {
   GetAudioDriverSimulation().microphone = {{8000, 5000}};
   ASSERT_EQ(audio_->Record(), qlxaudOK);
   Run(300);
@@ -139,7 +139,7 @@ TEST_F(SpokenInstructions, StartedBelowTheVorLevelStaysInVorStop) {
   ASSERT_EQ(audio_->Stop(), qlxaudOK);
 }
 
-TEST_F(SpokenInstructions, RefusedWithoutFileOrOnASliderOutOfStart) {
+TEST_F(SpokenInstructionsThroughTheControl, RefusedWithoutFileOrOnASliderOutOfStart) {
   CQlXAudMainTestAccess::SetSlider(*main_, true, qlxaudStopPressed);
   EXPECT_EQ(audio_->RecordSpokenInstruction(), qlxaudIncorrectState);
   EXPECT_EQ(main_->state(), qlxStop);
@@ -152,7 +152,7 @@ TEST_F(SpokenInstructions, RefusedWithoutFileOrOnASliderOutOfStart) {
 // The list goes into the file when it is saved under a new name, comes back
 // when the file is opened again, and an unsaved change is gone after
 // closing.
-TEST_F(SpokenInstructions, SavedIntoTheFileAndReadBack) {
+TEST_F(SpokenInstructionsThroughTheControl, SavedIntoTheFileAndReadBack) {
   GetAudioDriverSimulation().microphone = {{8000, 5000}};
   ASSERT_EQ(audio_->Record(), qlxaudOK);
   Run(3000);
@@ -180,7 +180,7 @@ TEST_F(SpokenInstructions, SavedIntoTheFileAndReadBack) {
       << "a saved file gets its list when it is closed";
 }
 
-TEST_F(SpokenInstructions, DeletingAndUndoingMoveTheListAndTellTheClient) {
+TEST_F(SpokenInstructionsThroughTheControl, DeletingAndUndoingMoveTheListAndTellTheClient) {
   GetAudioDriverSimulation().microphone = {{8000, 5000}};
   ASSERT_EQ(audio_->Record(), qlxaudOK);
   Run(3000);
@@ -198,7 +198,7 @@ TEST_F(SpokenInstructions, DeletingAndUndoingMoveTheListAndTellTheClient) {
 
 // The Command button during playback marks a passage that was dictated
 // already: from where it was pressed to where it was let go.
-TEST_F(SpokenInstructions, MarkedDuringPlayback) {
+TEST_F(SpokenInstructionsThroughTheControl, MarkedDuringPlayback) {
   GetAudioDriverSimulation().microphone = {{8000, 5000}};
   ASSERT_EQ(audio_->Record(), qlxaudOK);
   Run(3000);
@@ -217,7 +217,7 @@ TEST_F(SpokenInstructions, MarkedDuringPlayback) {
   ASSERT_EQ(audio_->Stop(), qlxaudOK);
 }
 
-TEST_F(SpokenInstructions, ListPropertyRefusesWhatIsNoArray) {
+TEST_F(SpokenInstructionsThroughTheControl, ListPropertyRefusesWhatIsNoArray) {
   Connect();
   VARIANT value;
   VariantInit(&value);
