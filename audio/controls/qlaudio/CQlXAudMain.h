@@ -313,6 +313,13 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // Gives the file's device the chosen recording and playback devices; a
   // failure is only logged.
   void ChooseDevice(DWORD mixer_mode);
+  // What keeps Record and RecordSpokenInstruction from recording: no file,
+  // a slider out of its start position (both logged) or a read-only file;
+  // qlxaudOK when nothing does.
+  HRESULT RecordingRefused();
+  // Records into the open file in the record mode, on the chosen device,
+  // and moves to `target` (the transport outcome rule).
+  HRESULT StartRecording(QlXAudioState target);
   // The outcome rule of a transport command.
   HRESULT Transported(HRESULT result, QlXAudioState target);
 

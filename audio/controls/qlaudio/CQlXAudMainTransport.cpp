@@ -76,6 +76,26 @@ void CQlXAudMain::ChooseDevice(DWORD mixer_mode) {
   m_oMixer.Init(&m_oAudioDevice, mixer_mode, 0);
 }
 
+HRESULT CQlXAudMain::RecordingRefused() {
+  if (!m_oFileDev.is_open()) {
+    LogLine(kLogError, __LINE__, kNoFile);
+    return qlxaudIncorrectState;
+  }
+  if (m_bHasSlider && m_eSliderPosition != qlxaudPlayPressed) {
+    LogLine(kLogError, __LINE__, "IQlAudio::Record() - Incorrect state: Slider not in START position.");
+    return qlxaudIncorrectState;
+  }
+  DWORD read_only = 0;
+  m_oFileDev.IsFileReadOnly(read_only);
+  return read_only != 0 ? qlxaudFileReadOnly : qlxaudOK;
+}
+
+HRESULT CQlXAudMain::StartRecording(QlXAudioState target) {
+  ChooseDevice(1);
+  const bool overwrite = m_oSettings.dwInsert == 0;
+  return Transported(m_oFileDev.Record(overwrite), target);
+}
+
 HRESULT CQlXAudMain::Transported(HRESULT result, QlXAudioState target) {
   if (result == qlxaudOK) {
     SetState(target);
@@ -176,17 +196,8 @@ HRESULT CQlXAudMain::Stop() {
 
 HRESULT CQlXAudMain::Record() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::Record()");
-  if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
-    return Finish(scope, qlxaudIncorrectState, __LINE__);
-  }
-  if (m_bHasSlider && m_eSliderPosition != qlxaudPlayPressed) {
-    LogLine(kLogError, __LINE__, "IQlAudio::Record() - Incorrect state: Slider not in START position.");
-    return Finish(scope, qlxaudIncorrectState, __LINE__);
-  }
-  DWORD read_only = 0;
-  m_oFileDev.IsFileReadOnly(read_only);
-  if (read_only != 0) return Finish(scope, qlxaudFileReadOnly, __LINE__);
+  if (const HRESULT refused = RecordingRefused(); refused != qlxaudOK)
+    return Finish(scope, refused, __LINE__);
   if (m_oFileDev.is_compressed_media()) {
     LogLine(kLogError, __LINE__, kCompressedRecord);
     return Finish(scope, qlxaudFileReadOnly, __LINE__);
@@ -207,24 +218,13 @@ HRESULT CQlXAudMain::Record() {
   DWORD position = 0;
   m_oFileDev.GetPosition(position);
   m_oSpokenInstructions.SetRecordStart(position);
-  ChooseDevice(1);
-  const bool overwrite = m_oSettings.dwInsert == 0;
-  return Finish(scope, Transported(m_oFileDev.Record(overwrite), qlxRecord), __LINE__);
+  return Finish(scope, StartRecording(qlxRecord), __LINE__);
 }
 
 HRESULT CQlXAudMain::RecordSpokenInstruction() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::RecordSpokenInstruction()");
-  if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
-    return Finish(scope, qlxaudIncorrectState, __LINE__);
-  }
-  if (m_bHasSlider && m_eSliderPosition != qlxaudPlayPressed) {
-    LogLine(kLogError, __LINE__, "IQlAudio::Record() - Incorrect state: Slider not in START position.");
-    return Finish(scope, qlxaudIncorrectState, __LINE__);
-  }
-  DWORD read_only = 0;
-  m_oFileDev.IsFileReadOnly(read_only);
-  if (read_only != 0) return Finish(scope, qlxaudFileReadOnly, __LINE__);
+  if (const HRESULT refused = RecordingRefused(); refused != qlxaudOK)
+    return Finish(scope, refused, __LINE__);
   if (!m_oSpokenInstructions.IsSupported())
     return Finish(scope, qlxaudSpokenInstructionsNotSupported, __LINE__);
   const bool after_instruction = m_eState == qlxVORStop && m_ePrevState == qlxRecordSpokenInstruction;
@@ -246,9 +246,7 @@ HRESULT CQlXAudMain::RecordSpokenInstruction() {
   }
   m_oFileDev.GetPosition(position);
   m_oSpokenInstructions.StartInstruction(position);
-  ChooseDevice(1);
-  const bool overwrite = m_oSettings.dwInsert == 0;
-  return Finish(scope, Transported(m_oFileDev.Record(overwrite), qlxRecordSpokenInstruction), __LINE__);
+  return Finish(scope, StartRecording(qlxRecordSpokenInstruction), __LINE__);
 }
 
 HRESULT CQlXAudMain::RecordPause() {
