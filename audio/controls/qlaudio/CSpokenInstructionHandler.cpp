@@ -209,7 +209,13 @@ void CSpokenInstructionHandler::OnStateChange(QlXAudioState state) {
 }
 
 void CSpokenInstructionHandler::OnPositionChanged(DWORD position, bool insert) {
-  if (!m_bSupported || !m_bActive || m_oList.IsEmpty()) return;
+  // The last position follows every notification, so that pairs handed in
+  // while the list was idle or empty move only by what is recorded later.
+  if (m_bSupported && m_bActive && !m_oList.IsEmpty()) FollowPosition(position, insert);
+  m_dwLastPosition = position;
+}
+
+void CSpokenInstructionHandler::FollowPosition(DWORD position, bool insert) {
   switch (m_eHandledState) {
     case qlxRecordSpokenInstruction:
       if (insert) {
@@ -232,7 +238,6 @@ void CSpokenInstructionHandler::OnPositionChanged(DWORD position, bool insert) {
     default:
       break;
   }
-  m_dwLastPosition = position;
 }
 
 // The instruction being recorded grows and everything behind it moves.

@@ -95,6 +95,7 @@ class CSpokenInstructionHandler {
   void LogError(int line, const char* text);
   bool WriteMarkers(const char* name);
   HRESULT ReadPairs(SAFEARRAY* array, VARTYPE vt, LONG first, LONG last);
+  void FollowPosition(DWORD position, bool insert);
   void FollowInstructionInsert(DWORD position);
   void FollowMarkedEnd(DWORD position);
   void FollowRecordInsert(DWORD position);

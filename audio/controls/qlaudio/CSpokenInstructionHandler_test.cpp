@@ -542,6 +542,18 @@ TEST_F(SpokenInstructions, RecordingChangesAreReported) {
   EXPECT_TRUE(handler_.IsChanged());
 }
 
+TEST_F(SpokenInstructions, ListHandedInWhileRecordingMovesOnlyByWhatFollows) {
+  Load({});
+  handler_.SetRecordStart(1000);
+  handler_.OnStateChange(qlxRecord);
+  handler_.OnPositionChanged(1100, true);
+  handler_.OnPositionChanged(1200, true);
+  const Array array = MakeArray({{5000, 6000}});
+  ASSERT_EQ(handler_.SetList(array.get()), qlxaudOK);
+  handler_.OnPositionChanged(1300, true);
+  EXPECT_EQ(Used(handler_.list()), (Pairs{{5100, 6100}}));
+}
+
 TEST_F(SpokenInstructions, AlignToBlocksRoundsDown) {
   Load({{1234, 5678}});
   handler_.AlignToBlocks(0);
