@@ -361,11 +361,9 @@ LRESULT CQlXAudHiddenWindow::OnBarcodeScanned(WPARAM, LPARAM) {
   return 0;
 }
 
-// The buttons and the timers have handlers of their own elsewhere; until
-// they are built the messages are taken and dropped.
-LRESULT CQlXAudHiddenWindow::OnControlDeviceEvent(WPARAM, LPARAM) {
-  return 0;
-}
-LRESULT CQlXAudHiddenWindow::OnTimer(WPARAM, LPARAM) {
+// The record-standby beep and the screen saver's timers are not built yet;
+// their ticks are taken and dropped.
+LRESULT CQlXAudHiddenWindow::OnTimer(WPARAM wparam, LPARAM) {
+  if (wparam == kEOLTimer) OnEOLTimer();
   return 0;
 }

@@ -8,12 +8,18 @@
 #include <array>
 #include <string>
 
+#include "audio/controls/qlaudio/QlAudioInterfaces.h"
+#include "audio/controls/qlaudio/QlAudioTypes.h"
 #include "platform/system/win_types.h"
 
 class CQlXAudMain;
 
 class CQlXAudHiddenWindow {
  public:
+  // Times the end-of-letter double press.
+  static constexpr UINT_PTR kEOLTimer = 100;
+  static constexpr DWORD kEOLDoublePressMs = 500;
+
   // `main` owns the window and outlives it. Creates no window.
   explicit CQlXAudHiddenWindow(CQlXAudMain* main);
   // Closes the window when it still exists.
@@ -54,8 +60,8 @@ class CQlXAudHiddenWindow {
   bool control_device_active() const { return m_bControlDeviceActive != 0; }
 
   // A second end-of-letter press within the double-press window gives
-  // priority.
-  void SetEOLPriority(bool on) { m_bEOLPriority = on ? 1 : 0; }
+  // priority. Switching it off forgets a press seen meanwhile.
+  void SetEOLDoublePress(bool on);
   bool eol_priority() const { return m_bEOLPriority != 0; }
   // Insert turns into InsertRecord while recording or playing.
   void SetInsertRecordMapping(bool on) { m_bInsertRecordMapping = on ? 1 : 0; }
@@ -68,8 +74,40 @@ class CQlXAudHiddenWindow {
   CQlXAudMain* main() const { return m_pMain; }
 
  private:
+  using Action = void (CQlXAudHiddenWindow::*)();
+
   void Trace(const char* text);
   bool IsOpenFileInstance(LPARAM lparam) const;
+
+  // The buttons: the event goes to the clients (possibly changed, or held
+  // back by the end-of-letter double press), then the default action runs.
+  HRESULT FilterControlDeviceEvent(QlXAudioControlDeviceEvent& event, QlXAudioControlDevice kind,
+                                   bool file_open, bool& suppressed);
+  Action DefaultActionOf(WORD driver_code, QlXAudioControlDeviceEvent event) const;
+  // Fires Error for a failed action, but not for a refusal in the wrong state.
+  void ReportActionError(HRESULT result);
+  void FireVoxGrip(QlXAudioControlDeviceEvent event);
+  void OnEOLTimer();
+  IQlAudio* Audio() const;
+
+  void OnStopPressed();
+  void OnPlayPressed();
+  void OnRecordPressed();
+  void OnPlayStopTogglePressed();
+  void OnInsertPressed();
+  void OnEOLPressed();
+  void OnEOLReleased();
+  void OnFastForwardPressed();
+  void OnFastForwardReleased();
+  void OnFastRewindPressed();
+  void OnFastRewindReleased();
+  void OnCommandPressed();
+  void OnCommandReleased();
+  void OnInsertRecordPressed();
+  void OnInsertRecordReleased();
+  void OnDirectStopPressed();
+  void OnDirectPlayPressed();
+  void OnDirectRecordPressed();
 
   CQlXAudMain* m_pMain;
   BOOL m_bControlDeviceActive = 0;

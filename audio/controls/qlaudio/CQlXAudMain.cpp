@@ -100,7 +100,7 @@ bool CQlXAudMain::GetDefaultControlDeviceHandling(QlXAudioControlDeviceEvent eve
 bool CQlXAudMain::SetDefaultControlDeviceHandling(QlXAudioControlDeviceEvent event,
                                                   QlXAudioControlDevice kind, BOOL flag) {
   // The window's two button options follow these events whatever the kind.
-  if (event == qlxaudPriorityPressed) m_oHiddenWindow.SetEOLPriority(flag != 0);
+  if (event == qlxaudPriorityPressed) m_oHiddenWindow.SetEOLDoublePress(flag != 0);
   if (event == qlxaudInsertRecordPressed) m_oHiddenWindow.SetInsertRecordMapping(flag != 0);
   const int index = DefaultHandlingIndex(event, kind);
   if (index < 0) return false;

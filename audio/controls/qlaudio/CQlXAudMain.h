@@ -253,6 +253,10 @@ class CQlXAudMain : public platform::ComObjectRoot,
   const CQlXAudHiddenWindow& hidden_window() const { return m_oHiddenWindow; }
   CQlXAudHiddenWindow& hidden_window() { return m_oHiddenWindow; }
   bool has_slider() const { return m_bHasSlider != 0; }
+  // The last transport button pressed; on a slider device where the slider
+  // stands.
+  QlXAudioControlDeviceEvent slider_position() const { return m_eSliderPosition; }
+  void set_slider_position(QlXAudioControlDeviceEvent position) { m_eSliderPosition = position; }
   bool slider_mic_connected() const { return m_bSliderMicConnected != 0; }
   bool no_record_standby() const { return m_bNoRecordStandby != 0; }
   DWORD vendor_id() const { return m_nVendorId; }

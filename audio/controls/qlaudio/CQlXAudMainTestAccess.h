@@ -21,6 +21,7 @@ class CQlXAudMainTestAccess {
     main.m_eSliderPosition = position;
   }
   static void SetState(CQlXAudMain& main, QlXAudioState state) { main.SetState(state); }
+  static void SetRecordStandbyMode(CQlXAudMain& main, int mode) { main.m_nRecordStandbyMode = mode; }
   static void SetCorrection(CQlXAudMain& main, IQlCorrectionPrivate* correction) {
     main.m_pCorrection = platform::ComPtr<IQlCorrectionPrivate>(correction);
   }
