@@ -368,6 +368,7 @@ MMRESULT AcmMapWaveFormatEx(LPWAVEFORMATEX pwfxHlp, CodingInfo* pcodInfo) {
       row = RowOfCode(CODING_CELPFB);
     else if (wfx.nBlockAlign != 24)
       return Invalid("Invalid block alignment");
+    if (row == nullptr) return Invalid("Invalid format tag");
   }
   info.wFormatTag = row->code;
   const MMRESULT result = row->code == CODING_PCM ? MapPcm(wfx, info) : MapCoded(*row, wfx, info);
