@@ -109,7 +109,9 @@ HRESULT CQlXAudDictationDevice::OpenFile(const char* path, QlXAudioFormat format
   const bool dictation = IsDssFileName(path) || IsDs2FileName(path);
   if (!dictation || m_eNewFileType == qlxaudSpecialInstruction) flags |= QL_OPEN_NOT_DICTATION;
 
-  m_strFileName.assign(path, strnlen(path, kPathSize - 1));
+  // A name cut to the field would name another file.
+  if (strnlen(path, kPathSize) >= kPathSize) return Refuse("Error: File name too long!", qlxaudINVALIDARG);
+  m_strFileName.assign(path);
   const std::string alias = CQlXAudHelper::MakeMciAlias();
   MCI_OPEN_PARMS open{};
   open.dwCallback = reinterpret_cast<DWORD_PTR>(m_hCallbackWnd);
@@ -243,7 +245,7 @@ HRESULT CQlXAudDictationDevice::DeleteFromTo(DWORD from, DWORD to) {
 }
 
 HRESULT CQlXAudDictationDevice::UndoLastDelete() {
-  if (!m_bUndo) return qlxaudNothingToUndo;
+  if (!m_bUndo) return Refuse(nullptr, qlxaudNothingToUndo);
   const HRESULT result = CQlXAudHelper::MapMciError(SendSimpleCommand(MCI_UNDO, 0, "UndoLastDelete"));
   if (result == qlxaudOK) {
     m_bModified = true;
@@ -298,7 +300,7 @@ HRESULT CQlXAudDictationDevice::SetWaveFormat(const MCI_WAVE_SET_PARMS& parms) {
 
 HRESULT CQlXAudDictationDevice::SetAudioFormat(QlXAudioFormat format) {
   QlXAudioWAVEFORMATEX record{};
-  if (!m_oConverter.GetWaveFormat(format, record)) return qlxaudUnsupportedWaveFormat;
+  if (!m_oConverter.GetWaveFormat(format, record)) return Refuse(nullptr, qlxaudUnsupportedWaveFormat);
   MCI_WAVE_SET_PARMS parms{};
   CQlXFormatConverter::WaveFormatToWaveSetParms(record, parms);
   const HRESULT result = SetWaveFormat(parms);
@@ -535,7 +537,7 @@ HRESULT CQlXAudDictationDevice::GetDriverVersion(std::string& text) {
 }
 
 HRESULT CQlXAudDictationDevice::GetFileInfo(DWORD item, std::string& text) {
-  char buffer[511] = {};
+  char buffer[512] = {};  // 511 characters and the zero
   QL_FILEINFO_PARMS info{0, buffer, sizeof buffer, item};
   const HRESULT result =
       Checked(MCI_GET_FILEINFO, QL_GET_FILEINFO_ITEM, &info, "GetFileInfo (flag:MCI_FILEINFO_ITEM)");

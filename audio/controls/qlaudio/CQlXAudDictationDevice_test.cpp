@@ -102,6 +102,21 @@ TEST(CQlXAudDictationDevice, NewFileFlagsAndFormat) {
 
 TEST(CQlXAudDictationDevice, RefusalsSendNothing) {
   ScriptedDevice device;
+  device.answer = 275;
+  EXPECT_NE(device.OpenFile("a.wav", qlxPCM16Bit16kHzMono, false, false), qlxaudOK);
+  device.answer = 0;
+  device.sent_.clear();
+  EXPECT_EQ(device.UndoLastDelete(), qlxaudNothingToUndo);
+  EXPECT_EQ(device.last_driver_error(), 0u) << "a refusal leaves no driver error behind";
+  device.answer = 275;
+  EXPECT_NE(device.OpenFile("a.wav", qlxPCM16Bit16kHzMono, false, false), qlxaudOK);
+  device.answer = 0;
+  device.sent_.clear();
+  EXPECT_EQ(device.SetAudioFormat(static_cast<QlXAudioFormat>(99)), qlxaudUnsupportedWaveFormat);
+  EXPECT_EQ(device.last_driver_error(), 0u);
+  EXPECT_EQ(device.OpenFile(std::string(300, 'a').c_str(), qlxPCM16Bit16kHzMono, false, false),
+            qlxaudINVALIDARG)
+      << "a name cut to the field would be another file's";
   EXPECT_EQ(device.OpenFile("a.wav", static_cast<QlXAudioFormat>(99), false, true),
             qlxaudUnsupportedWaveFormat);
   EXPECT_EQ(device.UndoLastDelete(), qlxaudNothingToUndo);

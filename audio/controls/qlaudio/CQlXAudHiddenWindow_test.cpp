@@ -232,6 +232,8 @@ TEST_F(NotificationWindow, ChosenDevicesGoWithEveryTransportCommand) {
   EXPECT_NE(audio_->OpenFile(platform::BStr::FromUtf8(saved).get()), qlxaudOK);
   EXPECT_FALSE(main_->file_device().is_open());
   EXPECT_EQ(main_->state(), qlxNoSoundFile);
+  EXPECT_NE(audio_->NewFile(), qlxaudOK);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "tmp")) << "the temporary file went with the failure";
   SetEnvironmentVariableA("QL_WAVEIN_DEVICES", nullptr);
   SetEnvironmentVariableA("QL_WAVEOUT_DEVICES", nullptr);
 }

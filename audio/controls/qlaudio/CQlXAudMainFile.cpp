@@ -162,12 +162,15 @@ HRESULT CQlXAudMain::OpenFileEx(const std::string& name) {
   LogLine(kLogTrace, __LINE__, "call open file");
   HRESULT result = m_oFileDev.OpenFile(path.c_str(), m_eAudioFormat, m_bOpenReadOnly != 0 || force_read_only,
                                        m_bTempFile != 0);
-  if (result != qlxaudOK) {
-    LogLine(kLogError, __LINE__, "OpenFile failed");
-    // The temporary file was made for this opening only.
+  // The temporary file was made for this opening only.
+  const auto abandon = [this, &path](HRESULT failure) {
     if (m_bTempFile) DeleteFileA(path.c_str());
     m_bTempFile = 0;
-    return result;
+    return failure;
+  };
+  if (result != qlxaudOK) {
+    LogLine(kLogError, __LINE__, "OpenFile failed");
+    return abandon(result);
   }
   if (m_bDeviceChosen) {
     result =
@@ -175,7 +178,7 @@ HRESULT CQlXAudMain::OpenFileEx(const std::string& name) {
     if (result != qlxaudOK) {
       LogLine(kLogError, __LINE__, "failed to set audio device");
       m_oFileDev.Close();
-      return result;
+      return abandon(result);
     }
     // The chosen recording device may judge loudness differently.
     ApplyVORLevel(m_nLastVORLevel, true);
@@ -241,10 +244,9 @@ HRESULT CQlXAudMain::CloseFileEx() {
     m_oSpokenInstructions.RestoreSaved();
   }
   const HRESULT result = m_oFileDev.Close();
-  if (result != qlxaudOK && m_oFileDev.is_open()) {
-    DWORD length = 0;
-    if (m_oFileDev.GetLength(length) == qlxaudOK) return result;
-  }
+  // The device keeps a file whose close failed while the driver still
+  // answers for it.
+  if (result != qlxaudOK && m_oFileDev.is_open()) return result;
   // The markers go into the file as it was last saved.
   if (read_only == 0 && m_bFileSaved) m_oSpokenInstructions.WriteToFile();
   // Saving under a new name carries the list over to the new file.
@@ -317,7 +319,7 @@ HRESULT CQlXAudMain::SaveFileEx(const std::string& name) {
   }
   DWORD position = 0;
   if (!new_name) {
-    if (m_oFileDev.SendSimpleCommand(MCI_STORE_FILESTATUS, 0, "StoreFileStatus") != 0)
+    if ((m_oFileDev.SendSimpleCommand(MCI_STORE_FILESTATUS, 0, "StoreFileStatus") & 0xFFFF) != 0)
       return CQlXAudHelper::MapMciError(m_oFileDev.last_driver_error());
   } else {
     m_oFileDev.GetPosition(position);

@@ -182,6 +182,17 @@ TEST_F(ControlOnSimulatedDriver, DictationFromNewFileToReopenedFile) {
   const std::string other_spelling = (folder_ / "." / "letter.wav").string();
   EXPECT_EQ(audio_->SaveFileAs(BStr::FromUtf8(other_spelling).get()), qlxaudIncorrectUsage);
   EXPECT_EQ(audio_->SaveFile(), qlxaudOK) << "a saved file saves under its name";
+  // Only the low word of a driver's answer tells failure.
+  ASSERT_EQ(audio_->put_RecordMode(qlxInsert), qlxaudOK);
+  RecordFor(100);
+  ASSERT_EQ(Length(), 3100u);
+  GetAudioDriverSimulation().failNextCommand = 0x10000;
+  ASSERT_EQ(audio_->SaveFile(), qlxaudOK);
+  EXPECT_EQ(fs::file_size(saved_wav), kWavHeader + 3100u * kBytesPerMs + kMarkerChunk)
+      << "the file was saved";
+  ASSERT_EQ(audio_->DeleteFromTo(3000, 3100), qlxaudOK);
+  ASSERT_EQ(audio_->SaveFile(), qlxaudOK);
+  ASSERT_EQ(audio_->put_RecordMode(qlxOverwrite), qlxaudOK);
 
   // A change that is not saved is gone after closing.
   ASSERT_EQ(audio_->DeleteFromTo(0, 1000), qlxaudOK);

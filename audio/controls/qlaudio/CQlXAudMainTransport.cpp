@@ -151,7 +151,7 @@ HRESULT CQlXAudMain::PlayList(VARIANT List) {
   };
   if ((List.vt & VT_ARRAY) == 0) return refuse(kNoArray, qlxaudINVALIDARG);
   SAFEARRAY* array = CQlXAudHelper::ArrayOf(List);
-  if (array == nullptr) return refuse(kNoArray, qlxaudPOINTER);
+  if (array == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   if (SafeArrayGetDim(array) != 2) return refuse(kBadFormat, qlxaudINVALIDARG);
   VARTYPE type = VT_EMPTY;
   if (FAILED(SafeArrayGetVartype(array, &type))) return refuse(kNoVartype, qlxaudINVALIDARG);
