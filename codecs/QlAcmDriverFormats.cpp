@@ -364,10 +364,8 @@ MMRESULT AcmMapWaveFormatEx(LPWAVEFORMATEX pwfxHlp, CodingInfo* pcodInfo) {
   if (row == nullptr) return Invalid("Invalid format tag");
   CODEC_LOG_INFO(row->logged_as);
   if (row->tag == WAVE_FORMAT_BRX_CELP) {
-    if (wfx.nBlockAlign == 40)
-      row = RowOfCode(CODING_CELPFB);
-    else if (wfx.nBlockAlign != 24)
-      return Invalid("Invalid block alignment");
+    if (wfx.nBlockAlign != 24 && wfx.nBlockAlign != 40) return Invalid("Invalid block alignment");
+    row = RowOfCode(wfx.nBlockAlign == 40 ? CODING_CELPFB : CODING_CELP);
     if (row == nullptr) return Invalid("Invalid format tag");
   }
   info.wFormatTag = row->code;
