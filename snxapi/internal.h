@@ -43,6 +43,10 @@ DWORD BRXDSS_write_file(HANDLE hFile_p, LPCVOID lpvBuffer_p, DWORD dwBytesToWrit
 // error when the move is refused.
 DWORD BRXDSS_set_position_file(HANDLE hFile_p, DWORD dwPosition_p, DWORD dwMoveMethod_p);
 
+// True when the extension of the name (its last part's text from the last
+// dot, as _splitpath finds it) is `lpszUpperExtension_p` (".DSS") in any case.
+bool HasFileExtension(LPCSTR lpszFileName_p, LPCSTR lpszUpperExtension_p);
+
 // As BRXDSS_close_file, for MP3 files.
 DWORD BRXMP3_close_file(HANDLE& rhFile_p);
 

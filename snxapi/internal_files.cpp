@@ -1,5 +1,8 @@
 // The system file calls as the DSS and MP3 code uses them: every failure is
 // logged with the system error and answered as that number.
+#include <cctype>
+#include <string_view>
+
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_error.h"
 #include "platform/system/win_file.h"
@@ -91,4 +94,20 @@ DWORD BRXMP3_read_file(HANDLE hFile_p, DWORD dwPosition_p, LPVOID lpvBuffer_p, D
   const DWORD error = BRXDSS_set_position_file(hFile_p, dwPosition_p, FILE_BEGIN);
   if (error) return error;
   return BRXDSS_read_file(hFile_p, lpvBuffer_p, dwBytesToRead_p, lpdwBytesWereRead_p);
+}
+
+bool HasFileExtension(LPCSTR lpszFileName_p, LPCSTR lpszUpperExtension_p) {
+  if (!lpszFileName_p || !lpszUpperExtension_p) return false;
+  const std::string_view name(lpszFileName_p);
+  const auto slash = name.find_last_of("/\\:");
+  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  const auto dot = base.find_last_of('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view extension = base.substr(dot);
+  const std::string_view wanted(lpszUpperExtension_p);
+  if (extension.size() != wanted.size()) return false;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(extension[i])) != wanted[i]) return false;
+  }
+  return true;
 }

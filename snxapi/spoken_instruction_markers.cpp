@@ -1,9 +1,7 @@
 #include "snxapi/spoken_instruction_markers.h"
 
 #include <array>
-#include <cctype>
 #include <cstring>
-#include <string_view>
 
 #include "platform/system/win_file.h"
 #include "snxapi/dss_file.h"
@@ -66,18 +64,7 @@ DWORD WriteDssMarkers(LPCSTR lpszFileName, const BYTE* pbyMarkers) {
 }  // namespace
 
 bool IsDssFileName(LPCSTR lpszFileName) {
-  const std::string_view name(lpszFileName);
-  const auto slash = name.find_last_of("/\\:");
-  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  const auto dot = base.find_last_of('.');
-  if (dot == std::string_view::npos) return false;
-  const std::string_view extension = base.substr(dot);
-  if (extension.size() != 4) return false;
-  constexpr std::string_view kDss = ".DSS";
-  for (size_t i = 0; i < kDss.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(extension[i])) != kDss[i]) return false;
-  }
-  return true;
+  return HasFileExtension(lpszFileName, ".DSS");
 }
 
 DWORD ReadSpokenInstructionMarkersToArray(LPCSTR lpszFileName, BYTE* pbyMarkers) {

@@ -587,10 +587,9 @@ void CWavFile::write_listinfo_subchunk(LPCSTR lpszId_p, const BYTE* pbyData_p, D
   replace_subchunk(IdFromText(lpszId_p), pbyData_p, dwSize_p, "by mmioCreateChunk() I... chunk");
 }
 
-void CWavFile::read_icmt_chunk(LPSTR lpszIcmtChunkInfo_p, DWORD dwBufferSize_p) {
+void CWavFile::read_icmt_chunk(LPSTR lpszIcmtChunkInfo_p, DWORD dwBufferSize_p, DWORD* pdwSize_p) {
   try {
-    DWORD size = 0;
-    read_listinfo_subchunk("ICMT", reinterpret_cast<BYTE*>(lpszIcmtChunkInfo_p), dwBufferSize_p, &size);
+    read_listinfo_subchunk("ICMT", reinterpret_cast<BYTE*>(lpszIcmtChunkInfo_p), dwBufferSize_p, pdwSize_p);
   } catch (const snx::SnxError& e) {
     if (e.code == SNX_ERR_NOT_PRESENT)
       SNX_LOG_WARNING("Warning by Descend into ICMT chunk: Chunk not existing");

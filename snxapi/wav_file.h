@@ -95,7 +95,8 @@ class CWavFile {
   // larger than the buffer.
   void read_listinfo_subchunk(LPCSTR lpszId_p, BYTE* pbyBuffer_p, DWORD dwBufferSize_p, DWORD* pdwSize_p);
   void write_listinfo_subchunk(LPCSTR lpszId_p, const BYTE* pbyData_p, DWORD dwSize_p);
-  void read_icmt_chunk(LPSTR lpszIcmtChunkInfo_p, DWORD dwBufferSize_p);
+  // The comment's size goes to `pdwSize_p` when given.
+  void read_icmt_chunk(LPSTR lpszIcmtChunkInfo_p, DWORD dwBufferSize_p, DWORD* pdwSize_p = nullptr);
   void write_icmt_chunk(const BYTE* lpszIcmtChunkInfo_p, DWORD dwSize_p);
   void read_source_chunk(LPSTR lpszSourceChunkInfo_p, DWORD dwBufferSize_p);
   void write_source_chunk(LPCSTR lpszSourceChunkInfo_p);
