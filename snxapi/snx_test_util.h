@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/win_system.h"
+
 namespace snx_test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -41,6 +43,41 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The process's time zone for one test ("UTC0", "XST-1" one hour east).
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    char old[128] = {};
+    had_ = GetEnvironmentVariableA("TZ", old, sizeof old) > 0;
+    old_ = old;
+    SetEnvironmentVariableA("TZ", zone);
+  }
+  ~ScopedTimeZone() { SetEnvironmentVariableA("TZ", had_ ? old_.c_str() : nullptr); }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+// The lines of a text whose lines end in CR LF; false in `all_crlf` when a
+// line ends otherwise.
+inline std::vector<std::string> CrLfLines(const std::string& text, bool* all_crlf) {
+  std::vector<std::string> lines;
+  *all_crlf = true;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t lf = text.find('\n', start);
+    const size_t end = lf == std::string::npos ? text.size() : lf;
+    if (end == start || text[end - 1] != '\r' || lf == std::string::npos) *all_crlf = false;
+    const size_t cut = end > start && text[end - 1] == '\r' ? end - 1 : end;
+    lines.push_back(text.substr(start, cut - start));
+    start = end + 1;
+  }
+  return lines;
+}
 
 inline Bytes ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

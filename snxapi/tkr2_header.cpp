@@ -43,9 +43,17 @@ constexpr WORD kFlagBit = 0x0008;
 constexpr WORD kFlagCompanionBit = 0x0004;
 constexpr DWORD kTkr2HeaderKind = 3;
 
+// Runs of fields that lie side by side in the file and in the record.
+constexpr size_t kRecordDates = offsetof(TKR2HeaderStruct, szRecordStartDate);
+constexpr size_t kDatesSize = 30;
+constexpr size_t kRecordDownload = offsetof(TKR2HeaderStruct, szDownloadDate);
+constexpr size_t kDownloadSize = 12;
+constexpr size_t kRecordExtraTexts = offsetof(TKR2HeaderStruct, szExtraText1);
+static_assert(kRecordDates + kDatesSize == offsetof(TKR2HeaderStruct, byPriority));
+static_assert(kRecordDownload + kDownloadSize == offsetof(TKR2HeaderStruct, aszTexts));
+
 static_assert(kRawTexts + TKR2_TEXT_COUNT * TKR2_TEXT_LENGTH == kRawExtraText1);
 static_assert(kRawExtraText2 + TKR2_TEXT_LENGTH <= kRawDictationPosition);
-static_assert(offsetof(TKR2HeaderStruct, szLength) + 6 == offsetof(TKR2HeaderStruct, byPriority));
 
 WORD Get16(const BYTE* at) {
   return static_cast<WORD>(at[0] | at[1] << 8);
@@ -96,13 +104,16 @@ DWORD ReadWavHeader(LPCSTR lpszFileName_p, BYTE* pbyBuffer_p, DWORD* pdwLength_p
     wav.read_icmt_chunk(reinterpret_cast<LPSTR>(pbyBuffer_p), *pdwLength_p, &size);
   } catch (...) {
     SNX_LOG_INFO("Wav file does not have a Comments chunk");
-    std::memset(pbyBuffer_p, 0, *pdwLength_p);
-    *pdwLength_p = 0;
-    return SNX_OK;
+    size = 0;
   }
   wav.cleanup();
-  // The comment's own size: a shorter one than the buffer is no header 2.
-  *pdwLength_p = size < TKR2_RAW_HEADER_1_SIZE ? 0 : size;
+  // The comment's own size, so that header 1 alone is not taken for two
+  // headers; a comment too short for a header leaves nothing behind.
+  if (size < TKR2_RAW_HEADER_1_SIZE) {
+    std::memset(pbyBuffer_p, 0, *pdwLength_p);
+    size = 0;
+  }
+  *pdwLength_p = size;
   return SNX_OK;
 }
 
@@ -245,7 +256,8 @@ DWORD MapTKR2HeaderDataToTKR2HeaderStruct(const BYTE* pbyRaw_p, DWORD dwLength_p
   r.dwNumber = Get32(pbyRaw_p + kRawNumber);
   r.bHasMoreHeaders = Get16(pbyRaw_p + kRawMoreHeaders) != kOnlyHeader1 ? 1 : 0;
   r.bFlag = (Get16(pbyRaw_p + kRawFlags) & kFlagBit) == 0 ? 1 : 0;
-  std::memcpy(r.szRecordStartDate, pbyRaw_p + kRawDates, 30);
+  BYTE* record = reinterpret_cast<BYTE*>(&r);
+  std::memcpy(record + kRecordDates, pbyRaw_p + kRawDates, kDatesSize);
   r.byPriority = pbyRaw_p[kRawPriority];
 
   const bool long_record = IsLongRecord(r);
@@ -257,7 +269,7 @@ DWORD MapTKR2HeaderDataToTKR2HeaderStruct(const BYTE* pbyRaw_p, DWORD dwLength_p
     std::memcpy(r.abyReadOnlyData, pbyRaw_p + kRawReadOnlyData, sizeof r.abyReadOnlyData);
     r.wCompressionId = Get16(pbyRaw_p + kRawCompressionId);
     r.dwLengthMs = Get32(pbyRaw_p + kRawLengthMs);
-    std::memcpy(r.szDownloadDate, pbyRaw_p + kRawDownload, 12);
+    std::memcpy(record + kRecordDownload, pbyRaw_p + kRawDownload, kDownloadSize);
     for (int i = 0; i < TKR2_TEXT_COUNT; ++i) {
       OemToAnsiText(r.aszTexts[i], reinterpret_cast<LPCSTR>(pbyRaw_p + kRawTexts + TKR2_TEXT_LENGTH * i),
                     TKR2_TEXT_LENGTH);
@@ -267,7 +279,7 @@ DWORD MapTKR2HeaderDataToTKR2HeaderStruct(const BYTE* pbyRaw_p, DWORD dwLength_p
       const BYTE* extra2 = pbyRaw_p + kRawExtraText2;
       // Texts the recorder never wrote are still erased flash.
       if (AllBytesAre(extra1, TKR2_TEXT_LENGTH, 0xFF) && AllBytesAre(extra2, TKR2_TEXT_LENGTH, 0xFF)) {
-        std::memset(r.szExtraText1, 0, 2 * TKR2_TEXT_LENGTH);
+        std::memset(record + kRecordExtraTexts, 0, 2 * TKR2_TEXT_LENGTH);
       } else {
         OemToAnsiText(r.szExtraText1, reinterpret_cast<LPCSTR>(extra1), TKR2_TEXT_LENGTH);
         OemToAnsiText(r.szExtraText2, reinterpret_cast<LPCSTR>(extra2), TKR2_TEXT_LENGTH);
@@ -276,7 +288,6 @@ DWORD MapTKR2HeaderDataToTKR2HeaderStruct(const BYTE* pbyRaw_p, DWORD dwLength_p
     SNX_LOG_INFO("Returning SNX_OK after reading Header2");
     return SNX_OK;
   }
-  BYTE* record = reinterpret_cast<BYTE*>(&r);
   const size_t from = offsetof(TKR2HeaderStruct, wHeader2Valid);
   const size_t to = long_record ? sizeof r : offsetof(TKR2HeaderStruct, szExtraText1);
   std::memset(record + from, 0, to - from);
@@ -308,7 +319,8 @@ DWORD MapTKR2HeaderStructToTKR2HeaderData(BYTE* pbyRaw_p, DWORD dwLength_p, cons
     flags = static_cast<WORD>(flags & ~kFlagBit);
   }
   Put16(pbyRaw_p + kRawFlags, flags);
-  std::memcpy(pbyRaw_p + kRawDates, r.szRecordStartDate, 30);
+  const BYTE* record = reinterpret_cast<const BYTE*>(&r);
+  std::memcpy(pbyRaw_p + kRawDates, record + kRecordDates, kDatesSize);
   pbyRaw_p[kRawPriority] = r.byPriority;
   if (dwLength_p < TKR2_RAW_HEADERS_1_2_SIZE) return SNX_OK;
 
@@ -317,7 +329,7 @@ DWORD MapTKR2HeaderStructToTKR2HeaderData(BYTE* pbyRaw_p, DWORD dwLength_p, cons
   std::memcpy(pbyRaw_p + kRawData, r.abyData, sizeof r.abyData);
   Put16(pbyRaw_p + kRawCompressionId, r.wCompressionId);
   Put32(pbyRaw_p + kRawLengthMs, r.dwLengthMs);
-  std::memcpy(pbyRaw_p + kRawDownload, r.szDownloadDate, 12);
+  std::memcpy(pbyRaw_p + kRawDownload, record + kRecordDownload, kDownloadSize);
   for (int i = 0; i < TKR2_TEXT_COUNT; ++i) {
     AnsiToOemText(reinterpret_cast<LPSTR>(pbyRaw_p + kRawTexts + TKR2_TEXT_LENGTH * i), r.aszTexts[i],
                   TKR2_TEXT_LENGTH);

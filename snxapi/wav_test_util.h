@@ -91,6 +91,21 @@ inline Bytes FindChunk(const Bytes& file, const std::string& id, size_t from = 1
   return {};
 }
 
+// A "cue " chunk with one cue point in the data chunk whose block start is
+// `block_start`.
+inline Bytes CueChunk(std::uint32_t block_start, std::uint32_t sample_offset = 0) {
+  Bytes body;
+  Put32(body, 1);
+  Put32(body, 1);  // identifier
+  Put32(body, 0);  // position
+  const Bytes data = Text("data");
+  body.insert(body.end(), data.begin(), data.end());
+  Put32(body, 0);  // chunk start
+  Put32(body, block_start);
+  Put32(body, sample_offset);
+  return Chunk("cue ", body);
+}
+
 inline Bytes Samples16(size_t count, std::uint32_t seed) {
   return RandomBytes(2 * count, seed, 0xFF);
 }
