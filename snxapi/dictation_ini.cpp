@@ -22,7 +22,8 @@ int TwoDigits(std::string_view digits, size_t at) {
 }
 
 std::string OneLine(std::string value) {
-  std::replace_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(
+      value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return value;
 }
 
@@ -56,7 +57,8 @@ class IniText {
 }  // namespace
 
 bool DictationTimeFromDigits(std::string_view digits, std::time_t* pTime_p, std::tm* pLocal_p) {
-  if (digits.size() != 12 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (digits.size() != 12 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   const int year = TwoDigits(digits, 0);
   std::tm tm{};
@@ -67,13 +69,15 @@ bool DictationTimeFromDigits(std::string_view digits, std::time_t* pTime_p, std:
   tm.tm_min = TwoDigits(digits, 8);
   tm.tm_sec = TwoDigits(digits, 10);
   tm.tm_isdst = -1;
-  if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 59)
+  if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_hour > 23 || tm.tm_min > 59 ||
+      tm.tm_sec > 59)
     return false;
   const int wanted_mon = tm.tm_mon;
   const int wanted_mday = tm.tm_mday;
   const std::time_t time = std::mktime(&tm);
   // mktime moves the 31st of a short month into the next one.
-  if (time == static_cast<std::time_t>(-1) || tm.tm_mon != wanted_mon || tm.tm_mday != wanted_mday) return false;
+  if (time == static_cast<std::time_t>(-1) || tm.tm_mon != wanted_mon || tm.tm_mday != wanted_mday)
+    return false;
   *pTime_p = time;
   if (pLocal_p) *pLocal_p = tm;
   return true;
@@ -83,8 +87,8 @@ std::string CalendarText(const std::tm& local) {
   const int wday = std::clamp(local.tm_wday, 0, 6);
   const int mon = std::clamp(local.tm_mon, 0, 11);
   char text[64];
-  std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d", kDayNames[wday], kMonthNames[mon], local.tm_mday,
-                local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
+  std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d", kDayNames[wday], kMonthNames[mon],
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
   return text;
 }
 
@@ -95,8 +99,10 @@ std::string FieldText(const char* pField_p, size_t nWidth_p) {
 
 std::string DictationIniText(const DictationIniValues& values) {
   const auto slash = values.sound_file.find_last_of("\\/");
-  const std::string folder = slash == std::string::npos ? std::string() : values.sound_file.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? values.sound_file : values.sound_file.substr(slash + 1);
+  const std::string folder =
+      slash == std::string::npos ? std::string() : values.sound_file.substr(0, slash + 1);
+  const std::string name =
+      slash == std::string::npos ? values.sound_file : values.sound_file.substr(slash + 1);
   IniText ini;
   ini.Section("[General]");
   ini.Key("Filepath", folder);

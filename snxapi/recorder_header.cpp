@@ -40,7 +40,8 @@ constexpr FieldSpec kPdaFields[] = {
 std::string_view CommentText(const char* comment, DWORD length) {
   if (!comment) return {};
   const void* zero = std::memchr(comment, 0, length);
-  return std::string_view(comment, zero ? static_cast<size_t>(static_cast<const char*>(zero) - comment) : length);
+  return std::string_view(comment,
+                          zero ? static_cast<size_t>(static_cast<const char*>(zero) - comment) : length);
 }
 
 // A signed decimal number as a 32-bit Windows runtime reads it: blanks, a

@@ -52,24 +52,25 @@ TEST(RecorderHeaderTest, FieldsParsedUntilTheFirstThatCannotBeRead) {
   };
   const std::string long_text(302, 'L');  // 303 characters with its opening quote
   const Case cases[] = {
-      {"a text of 20 characters keeps 12", "'Brennic_TKR','ABCDEFGHIJKLMNOPQRST',7", 768, "ABCDEFGHIJKL", "", "", "",
-       "", 7, 0, 0},
-      {"empty texts are empty fields", "'Brennic_TKR','',3,'','','','c',9,2,''", 768, "", "", "", "c", "", 3, 9, 2},
+      {"a text of 20 characters keeps 12", "'Brennic_TKR','ABCDEFGHIJKLMNOPQRST',7", 768, "ABCDEFGHIJKL", "",
+       "", "", "", 7, 0, 0},
+      {"empty texts are empty fields", "'Brennic_TKR','',3,'','','','c',9,2,''", 768, "", "", "", "c", "", 3,
+       9, 2},
       {"no closing quote ends it", "'Brennic_TKR','two',3,'four,5", 768, "two", "", "", "", "", 3, 0, 0},
       {"no number ends it", "'Brennic_TKR','two'", 768, "two", "", "", "", "", 0, 0, 0},
-      {"a comma inside quotes is text", "'Brennic_TKR','a,b',4,'c','Smith, J','d','e',6,1,'100102030405'", 768,
-       "a,b", "c", "Smith, J", "e", "100102030405", 4, 6, 1},
+      {"a comma inside quotes is text", "'Brennic_TKR','a,b',4,'c','Smith, J','d','e',6,1,'100102030405'",
+       768, "a,b", "c", "Smith, J", "e", "100102030405", 4, 6, 1},
       {"303 characters with the quote are taken", "'Brennic_TKR','" + long_text + "',8", 768,
        std::string(12, 'L'), "", "", "", "", 8, 0, 0},
       {"304 are too many", "'Brennic_TKR','" + long_text + "L',8", 768, "", "", "", "", "", 0, 0, 0},
-      {"numbers: blanks, signs, out of range", "'Brennic_TKR','x', -1,'','','','',99999999999,-99999999999", 768,
-       "x", "", "", "", "", 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000},
-      {"a number stops at a letter", "'Brennic_TKR','x',42abc,'','','','',abc,+17", 768, "x", "", "", "", "", 42,
-       0, 17},
-      {"a number cut by the given length is not taken", "'Brennic_TKR','two',35", 21, "two", "", "", "", "", 0,
-       0, 0},
-      {"the text ends at its first zero byte", std::string("'Brennic_TKR','two',3\0,'four'", 29), 768, "two", "",
-       "", "", "", 3, 0, 0},
+      {"numbers: blanks, signs, out of range", "'Brennic_TKR','x', -1,'','','','',99999999999,-99999999999",
+       768, "x", "", "", "", "", 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000},
+      {"a number stops at a letter", "'Brennic_TKR','x',42abc,'','','','',abc,+17", 768, "x", "", "", "", "",
+       42, 0, 17},
+      {"a number cut by the given length is not taken", "'Brennic_TKR','two',35", 21, "two", "", "", "", "",
+       0, 0, 0},
+      {"the text ends at its first zero byte", std::string("'Brennic_TKR','two',3\0,'four'", 29), 768, "two",
+       "", "", "", "", 3, 0, 0},
   };
   for (const Case& c : cases) {
     const TKRRecorderHeader h = ParseTkr(c.comment, c.length);
@@ -99,7 +100,7 @@ TEST(RecorderHeaderTest, EveryTextFieldIsTerminatedWhateverItsLength) {
   std::memset(&h, 0xCC, sizeof h);
   ParsePDARecorderComment(buffer.data(), RECORDER_COMMENT_SIZE, &h);
   EXPECT_STREQ(h.szMaker, "Brennic_PDA");
-  const char* texts[] = {h.szField2,   h.szField4,  h.szAuthor,  h.szField6,  h.szContext, h.szDateTime,
+  const char* texts[] = {h.szField2,  h.szField4,  h.szAuthor,  h.szField6,  h.szContext, h.szDateTime,
                          h.szField11, h.szField12, h.szField13, h.szField14, h.szField15, h.szField16};
   for (const char* text : texts) EXPECT_EQ(std::string(text, 13), std::string(12, 'x') + '\0');
   EXPECT_EQ(h.dwField3, 1u);
@@ -114,16 +115,11 @@ TEST(RecorderHeaderTest, MakerIsTheTextInsideTheFirstQuotes) {
     RecorderMaker maker;
   };
   const Case cases[] = {
-      {"'Brennic_TKR','x'", RecorderMaker::kTkr},
-      {"'Brennic_PDA',1", RecorderMaker::kPda},
-      {"'Brennic_XYZ',1", RecorderMaker::kNone},
-      {"'Brennic_TKR'", RecorderMaker::kNone},  // no comma
-      {",'Brennic_TKR'", RecorderMaker::kNone},
-      {"',", RecorderMaker::kNone},
-      {"'Brennic_TKRR',1", RecorderMaker::kNone},
-      {"'Brennic_TKR_long',1", RecorderMaker::kNone},
-      {"Brennic_TKR,1", RecorderMaker::kNone},
-      {"", RecorderMaker::kNone},
+      {"'Brennic_TKR','x'", RecorderMaker::kTkr}, {"'Brennic_PDA',1", RecorderMaker::kPda},
+      {"'Brennic_XYZ',1", RecorderMaker::kNone},  {"'Brennic_TKR'", RecorderMaker::kNone},  // no comma
+      {",'Brennic_TKR'", RecorderMaker::kNone},   {"',", RecorderMaker::kNone},
+      {"'Brennic_TKRR',1", RecorderMaker::kNone}, {"'Brennic_TKR_long',1", RecorderMaker::kNone},
+      {"Brennic_TKR,1", RecorderMaker::kNone},    {"", RecorderMaker::kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(RecorderMakerOfComment(c.comment), c.maker) << c.comment;
 }

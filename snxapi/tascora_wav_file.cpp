@@ -154,7 +154,7 @@ DWORD CTascoraWavFile::CopyPart(LPCSTR lpszDestination_p, DWORD dwFrom_p, DWORD 
     const size_t wanted = sizeof(WAVEFORMATEX) + get_format()->cbSize;
     if (format.size() < wanted) format.resize(wanted, 0);
     destination.create_new_wave_file(lpszDestination_p, kSplitOpenFlags,
-                                      reinterpret_cast<const WAVEFORMATEX*>(format.data()));
+                                     reinterpret_cast<const WAVEFORMATEX*>(format.data()));
     created = true;
     std::vector<BYTE> buffer(std::min(kCopyBlock, std::max<DWORD>(dwTo_p - dwFrom_p, 1)));
     for (DWORD at = dwFrom_p; at < dwTo_p;) {

@@ -161,9 +161,9 @@ TEST_F(TascoraWavFileTest, PartLayoutFromTheCueValue) {
     long long cue;
     DWORD layout;
   };
-  const Case cases[] = {{0, RECORDER_PARTS_DICTATION},   {8000, RECORDER_PARTS_INSTRUCTION},
-                        {3000, RECORDER_PARTS_BOTH},     {7999, RECORDER_PARTS_BOTH},
-                        {8001, RECORDER_PARTS_UNKNOWN},  {-1, RECORDER_PARTS_UNKNOWN},
+  const Case cases[] = {{0, RECORDER_PARTS_DICTATION},       {8000, RECORDER_PARTS_INSTRUCTION},
+                        {3000, RECORDER_PARTS_BOTH},         {7999, RECORDER_PARTS_BOTH},
+                        {8001, RECORDER_PARTS_UNKNOWN},      {-1, RECORDER_PARTS_UNKNOWN},
                         {0xFFFFFFFF, RECORDER_PARTS_UNKNOWN}};
   for (const Case& c : cases) {
     CTascoraWavFile wav;
@@ -338,8 +338,8 @@ TEST_F(TascoraWavFileTest, IniKeepsOneLinePerKeyWhateverTheComment) {
 
 TEST_F(TascoraWavFileTest, HostileFilesGiveCodesNotCrashes) {
   const Bytes whole = RecorderWav(kTenFields, AsBytes(samples_), 3000, Fmt(1, 1, 8000, 16));
-  for (size_t cut : {size_t{0}, size_t{11}, size_t{40}, size_t{60}, size_t{130}, whole.size() - 30,
-                     whole.size() - 1}) {
+  for (size_t cut :
+       {size_t{0}, size_t{11}, size_t{40}, size_t{60}, size_t{130}, whole.size() - 30, whole.size() - 1}) {
     ScratchFolder out;
     const std::string path = out.File("cut.wav");
     WriteAll(path, Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));

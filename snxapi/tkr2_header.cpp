@@ -229,12 +229,14 @@ DWORD GetTKR2FileKind(const BYTE* pbyBuffer_p, DWORD dwLength_p, DWORD* pdwKind_
     // Header 1 with no whole header 2 behind it: an instruction file when
     // header 1 says it stands alone, otherwise a dictation header cut short,
     // which can be read but not written.
-    *pdwKind_p = Get16(pbyBuffer_p + kRawMoreHeaders) == kOnlyHeader1 ? TKR2_KIND_INSTRUCTION : TKR2_KIND_OTHER_DSS;
+    *pdwKind_p =
+        Get16(pbyBuffer_p + kRawMoreHeaders) == kOnlyHeader1 ? TKR2_KIND_INSTRUCTION : TKR2_KIND_OTHER_DSS;
   }
   return SNX_OK;
 }
 
-DWORD MapTKR2HeaderDataToTKR2HeaderStruct(const BYTE* pbyRaw_p, DWORD dwLength_p, TKR2HeaderStruct* pRecord_p) {
+DWORD MapTKR2HeaderDataToTKR2HeaderStruct(const BYTE* pbyRaw_p, DWORD dwLength_p,
+                                          TKR2HeaderStruct* pRecord_p) {
   SNX_LOG_ENTRY("MapTKR2HeaderDataToTKR2HeaderStruct(...)");
   if (!pRecord_p) return SNX_ERR_INVALID_POINTER;
   if (!IsKnownRecordSize(*pRecord_p)) {
@@ -295,7 +297,8 @@ DWORD MapTKR2HeaderDataToTKR2HeaderStruct(const BYTE* pbyRaw_p, DWORD dwLength_p
   return SNX_OK;
 }
 
-DWORD MapTKR2HeaderStructToTKR2HeaderData(BYTE* pbyRaw_p, DWORD dwLength_p, const TKR2HeaderStruct* pRecord_p) {
+DWORD MapTKR2HeaderStructToTKR2HeaderData(BYTE* pbyRaw_p, DWORD dwLength_p,
+                                          const TKR2HeaderStruct* pRecord_p) {
   SNX_LOG_ENTRY("MapTKR2HeaderStructToTKR2HeaderData(...)");
   if (!pRecord_p) return SNX_ERR_INVALID_POINTER;
   if (!IsKnownRecordSize(*pRecord_p)) {
@@ -341,7 +344,8 @@ DWORD MapTKR2HeaderStructToTKR2HeaderData(BYTE* pbyRaw_p, DWORD dwLength_p, cons
   return SNX_OK;
 }
 
-DWORD WriteTKR2HeaderDataToFile(LPCSTR lpszFileName_p, const BYTE* pbyRaw_p, DWORD dwLength_p, BOOL bForceDss_p) {
+DWORD WriteTKR2HeaderDataToFile(LPCSTR lpszFileName_p, const BYTE* pbyRaw_p, DWORD dwLength_p,
+                                BOOL bForceDss_p) {
   SNX_LOG_ENTRY("WriteTKR2HeaderDataToFile(...)");
   SNX_LOG_PARAM("lpszFileName_p", "%s", lpszFileName_p ? lpszFileName_p : "(null)");
   SNX_LOG_PARAM("dwLength_p", "%u", dwLength_p);

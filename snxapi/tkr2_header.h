@@ -120,7 +120,8 @@ DWORD MapTKR2HeaderDataToTKR2HeaderStruct(const BYTE* pbyRaw_p, DWORD dwLength_p
 // and header 2 when the raw bytes reach it. Raw bytes the record has no field
 // for keep their value. Answers 0; 25 for fewer than 512 bytes; 32 for null
 // pointers; 36 for a record whose dwSize is neither record size.
-DWORD MapTKR2HeaderStructToTKR2HeaderData(BYTE* pbyRaw_p, DWORD dwLength_p, const TKR2HeaderStruct* pRecord_p);
+DWORD MapTKR2HeaderStructToTKR2HeaderData(BYTE* pbyRaw_p, DWORD dwLength_p,
+                                          const TKR2HeaderStruct* pRecord_p);
 
 // Writes a raw header back: into a WAV file as its comment subchunk, into a
 // DSS file over its first headers. A DSS file gets no more bytes than the

@@ -321,7 +321,8 @@ TEST_F(Tkr2FileTest, DssReadFailures) {
   cut.resize(1024);
   WriteAll(dir_.File("cut.dss"), cut);
   length = 1536;
-  EXPECT_EQ(ReadTKR2HeaderDataToMemory(dir_.File("cut.dss").c_str(), buffer.data(), &length), SNX_ERR_OPEN_FILE);
+  EXPECT_EQ(ReadTKR2HeaderDataToMemory(dir_.File("cut.dss").c_str(), buffer.data(), &length),
+            SNX_ERR_OPEN_FILE);
   EXPECT_EQ(ReadTKR2HeaderDataToMemory(nullptr, buffer.data(), &length), SNX_ERR_FILE_NAME);
   EXPECT_EQ(ReadTKR2HeaderDataToMemory(path.c_str(), nullptr, &length), SNX_ERR_INVALID_POINTER);
 }
@@ -361,8 +362,8 @@ TEST_F(Tkr2FileTest, WavCommentIsTheRawHeader) {
   DWORD length = 1024;
   Bytes marked = instruction;
   Set16(marked, 32, 0xFFFD);
-  WriteAll(dir_.File("j.wav"), Riff("WAVE", {Fmt(1, 1, 8000, 16), Chunk("data", Bytes(8)),
-                                             List({Chunk("ICMT", marked)})}));
+  WriteAll(dir_.File("j.wav"),
+           Riff("WAVE", {Fmt(1, 1, 8000, 16), Chunk("data", Bytes(8)), List({Chunk("ICMT", marked)})}));
   length = 1024;
   ASSERT_EQ(ReadTKR2HeaderDataToMemory(dir_.File("j.wav").c_str(), buffer.data(), &length), SNX_OK);
   DWORD kind = 0;

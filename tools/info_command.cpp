@@ -16,6 +16,7 @@
 #include "snxapi/snx_error.h"
 #include "snxapi/snx_result.h"
 #include "snxapi/spoken_instruction_markers.h"
+#include "snxapi/tascora_wav_file.h"
 #include "snxapi/wav_file.h"
 #include "tools/commands.h"
 
@@ -154,6 +155,36 @@ void PrintSubchunks(std::ostream& out, CWavFile& wav) {
   }
 }
 
+// The recorder header of a portable-recorder file and how its cue point
+// divides the data; nothing for other files.
+void PrintRecorderHeader(std::ostream& out, const std::string& path) {
+  CTascoraWavFile recorder;
+  DWORD type = 0;
+  if (recorder.Open(path.c_str(), MMIO_READ | MMIO_DENYWRITE) != SNX_OK ||
+      recorder.GetDeviceType(&type) != SNX_OK)
+    return;
+  std::string author, context, recorded;
+  DWORD priority = 0;
+  if (TKRRecorderHeader tkr{}; recorder.GetTKRHeader(&tkr) == SNX_OK) {
+    out << "recorder: portable recorder (" << tkr.szMaker << ")\n";
+    author = tkr.szAuthor;
+    context = tkr.szContext;
+    recorded = tkr.szDateTime;
+    priority = tkr.dwPriority;
+  } else if (PDARecorderHeader pda{}; recorder.GetPDAHeader(&pda) == SNX_OK) {
+    out << "recorder: handheld computer (" << pda.szMaker << ")\n";
+    author = pda.szAuthor;
+    context = pda.szContext;
+    recorded = pda.szDateTime;
+    priority = pda.dwPriority;
+  }
+  out << "recorder author: \"" << author << "\", context: \"" << context << "\", recorded: \"" << recorded
+      << "\"" << (priority ? ", priority" : "") << "\n";
+  static constexpr const char* kParts[] = {"", "dictation only", "instruction only",
+                                           "instruction, then dictation", "not told by a cue point"};
+  out << "recorder parts: " << kParts[recorder.GetPartLayout()] << "\n";
+}
+
 }  // namespace
 
 int InfoWav(Context& ctx, const std::string& path) {
@@ -166,6 +197,7 @@ int InfoWav(Context& ctx, const std::string& path) {
   out << "data: " << wav.get_data_size() << " bytes at offset " << wav.get_data_offset() << "\n";
   out << "length: " << Milliseconds(wav.bytes_to_ms(wav.get_data_size())) << "\n";
   PrintSubchunks(out, wav);
+  PrintRecorderHeader(out, path);
   BYTE key[SNX_IKEY_SIZE];
   DWORD size = 0;
   const DWORD key_read = Raised([&] { wav.read_listinfo_subchunk("IKEY", key, sizeof key, &size); });

@@ -98,5 +98,28 @@ TEST(QlxInfo, WavFormatSubchunksMarkersAndRepairs) {
   EXPECT_THAT(r.out, HasSubstr("repaired: data chunk cut by the end of the file"));
 }
 
+TEST(QlxInfo, RecorderHeaderOfAPortableRecorderFile) {
+  snx_test::ScratchFolder dir;
+  const Bytes comment = snx_test::Text("'Brennic_TKR','abc',5,'t4','author','t6','ctx',1,7,'091231235959'");
+  const std::string path = dir.File("memo.wav");
+  snx_test::WriteAll(
+      path, snx_test::Riff("WAVE",
+                           {snx_test::Fmt(1, 1, 8000, 16), snx_test::List({snx_test::Chunk("ICMT", comment)}),
+                            snx_test::Chunk("data", Bytes(800, 1)), snx_test::CueChunk(300)}));
+  const Outcome r = Info({"info", path});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("recorder: portable recorder (Brennic_TKR)\n"));
+  EXPECT_THAT(
+      r.out,
+      HasSubstr("recorder author: \"author\", context: \"ctx\", recorded: \"091231235959\", priority\n"));
+  EXPECT_THAT(r.out, HasSubstr("recorder parts: instruction, then dictation\n"));
+
+  // A plain WAV file has no recorder lines.
+  const std::string plain = dir.File("plain.wav");
+  snx_test::WriteAll(
+      plain, snx_test::Riff("WAVE", {snx_test::Fmt(1, 1, 8000, 16), snx_test::Chunk("data", Bytes(8, 1))}));
+  EXPECT_THAT(Info({"info", plain}).out, ::testing::Not(HasSubstr("recorder")));
+}
+
 }  // namespace
 }  // namespace qlx
