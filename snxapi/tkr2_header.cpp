@@ -132,16 +132,22 @@ DWORD ReadDssHeader(LPCSTR lpszFileName_p, BYTE* pbyBuffer_p, DWORD* pdwLength_p
     return SNX_ERR_OPEN_FILE;
   }
   const BYTE* header1 = dss.get_fileheader();
+  const BYTE* header2 = dss.get_fileheader_2();
+  const BYTE* header3 = dss.get_fileheader_3();
+  if (!header1 || !header2 || !header3) {
+    *pdwLength_p = 0;
+    return SNX_ERR_OPEN_FILE;
+  }
   std::memcpy(pbyBuffer_p, header1, DSS_BLOCK_SIZE);
   *pdwLength_p = TKR2_RAW_HEADER_1_SIZE;
   if (header1[0] <= 1 || Get32(header1 + kRawHeaderKind) != kTkr2HeaderKind ||
       room < TKR2_RAW_HEADERS_1_2_SIZE) {
     return SNX_OK;
   }
-  std::memcpy(pbyBuffer_p + DSS_BLOCK_SIZE, dss.get_fileheader_2(), DSS_BLOCK_SIZE);
+  std::memcpy(pbyBuffer_p + DSS_BLOCK_SIZE, header2, DSS_BLOCK_SIZE);
   *pdwLength_p = TKR2_RAW_HEADERS_1_2_SIZE;
   if (header1[0] >= 3 && room >= TKR2_RAW_HEADERS_1_3_SIZE) {
-    std::memcpy(pbyBuffer_p + 2 * DSS_BLOCK_SIZE, dss.get_fileheader_3(), DSS_BLOCK_SIZE);
+    std::memcpy(pbyBuffer_p + 2 * DSS_BLOCK_SIZE, header3, DSS_BLOCK_SIZE);
     *pdwLength_p = TKR2_RAW_HEADERS_1_3_SIZE;
   }
   return SNX_OK;
