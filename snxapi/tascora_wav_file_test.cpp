@@ -356,4 +356,14 @@ TEST_F(TascoraWavFileTest, HostileFilesGiveCodesNotCrashes) {
   }
 }
 
+TEST_F(TascoraWavFileTest, SplitIntoTheOpenSourceItselfLeavesTheSourceWhole) {
+  const std::string source = Recorder("self.wav", 3000);
+  const Bytes before = ReadAll(source);
+  CTascoraWavFile wav;
+  ASSERT_EQ(wav.Open(source.c_str(), kReadDenyWrite), SNX_OK);
+  EXPECT_NE(wav.SplitDictation(source.c_str()), SNX_OK);
+  EXPECT_NE(wav.SplitInstruction(source.c_str()), SNX_OK);
+  EXPECT_EQ(ReadAll(source), before);
+}
+
 }  // namespace
