@@ -324,6 +324,11 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // Records into the open file in the record mode, on the chosen device,
   // and moves to `target` (the transport outcome rule).
   HRESULT StartRecording(QlXAudioState target);
+  // The global device's value of `item` into `pVal`; 0 when the query fails.
+  HRESULT GetGlobalValue(CQlXAudioLoggingHelper& scope, DWORD item, const char* label, LONG* pVal);
+  // Whether a global value may be set: the global device is open and the
+  // value (taken unsigned) is at most 100.
+  HRESULT CheckGlobalValue(LONG value);
   // The outcome rule of a transport command.
   HRESULT Transported(HRESULT result, QlXAudioState target);
 

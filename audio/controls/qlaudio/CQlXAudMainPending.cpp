@@ -2,26 +2,6 @@
 // and answers qlxaudNOTIMPL.
 #include "audio/controls/qlaudio/CQlXAudMain.h"
 
-HRESULT CQlXAudMain::get_AudioFeedback(VARIANT_BOOL* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AudioFeedback()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_AudioFeedback(VARIANT_BOOL /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_AudioFeedback()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_AutoBackspaceInterval(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AutoBackspaceInterval()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_AutoBackspaceInterval(LONG /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_AutoBackspaceInterval()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
 HRESULT CQlXAudMain::get_DefaultControlDeviceHandling(QlXAudioControlDeviceEvent /*ControlDeviceEvent*/,
                                                       QlXAudioControlDevice /*ControlSource*/,
                                                       VARIANT_BOOL* /*pVal*/) {
@@ -33,141 +13,6 @@ HRESULT CQlXAudMain::put_DefaultControlDeviceHandling(QlXAudioControlDeviceEvent
                                                       QlXAudioControlDevice /*ControlSource*/,
                                                       VARIANT_BOOL /*newVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_DefaultControlDeviceHandling()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_FileModified(VARIANT_BOOL* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_FileModified()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_FileName(BSTR* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_FileName()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_GlobalPlaybackSpeed(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_GlobalPlaybackSpeed()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_GlobalPlaybackSpeed(LONG /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_GlobalPlaybackSpeed()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_GlobalTone(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_GlobalTone()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_GlobalTone(LONG /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_GlobalTone()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_GlobalWaveVolume(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_GlobalWaveVolume()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_GlobalWaveVolume(LONG /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_GlobalWaveVolume()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_IQlCorrection(IDispatch** /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_IQlCorrection()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_IQlCorrection(IDispatch* /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_IQlCorrection()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_NotificationIntervalAudio(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_NotificationIntervalAudio()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_NotificationIntervalAudio(LONG /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_NotificationIntervalAudio()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_NotificationIntervalPosLen(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_NotificationIntervalPosLen()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_NotificationIntervalPosLen(LONG /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_NotificationIntervalPosLen()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_OpenTempCopy(VARIANT_BOOL* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_OpenTempCopy()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_OpenTempCopy(VARIANT_BOOL /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_OpenTempCopy()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_SoundPosition(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_SoundPosition()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_SoundPosition(LONG /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_SoundPosition()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_WindingSpeed(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_WindingSpeed()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_WindingSpeed(LONG /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_WindingSpeed()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_IsSomethingToUndo(VARIANT_BOOL* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_IsSomethingToUndo()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_DownloadLength(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_DownloadLength()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_IsDownloadComplete(VARIANT_BOOL* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_IsDownloadComplete()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_NotificationIntervalDownloadLen(LONG* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_NotificationIntervalDownloadLen()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_NotificationIntervalDownloadLen(LONG /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_NotificationIntervalDownloadLen()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_OpenReadOnly(VARIANT_BOOL* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_OpenReadOnly()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_OpenReadOnly(VARIANT_BOOL /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_OpenReadOnly()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
@@ -183,26 +28,6 @@ HRESULT CQlXAudMain::get_GlobalFootControlSerialPort(LONG* /*pVal*/) {
 
 HRESULT CQlXAudMain::put_GlobalFootControlSerialPort(LONG /*newVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_GlobalFootControlSerialPort()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_NewFileType(QlXFileType* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_NewFileType()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_NewFileType(QlXFileType /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_NewFileType()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_CustomAudioFormat(QlXAudioWAVEFORMATEX* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_CustomAudioFormat()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_CustomAudioFormat(QlXAudioWAVEFORMATEX* /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_CustomAudioFormat()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
@@ -226,28 +51,6 @@ HRESULT CQlXAudMain::put_AcousticRecordStandbyIndication(VARIANT_BOOL /*newVal*/
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
-HRESULT CQlXAudMain::get_ControlDeviceButtons(QlXAudioControlDevice /*ControlSource*/,
-                                              VARIANT_BOOL* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_ControlDeviceButtons()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_ControlDeviceButtons(QlXAudioControlDevice /*ControlSource*/,
-                                              VARIANT_BOOL /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_ControlDeviceButtons()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_Password(BSTR /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_Password()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_FileEncrypted(VARIANT_BOOL* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_FileEncrypted()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
 HRESULT CQlXAudMain::get_DeviceSettings(QlXDeviceSettings /*Settings*/, VARIANT_BOOL* /*pVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_DeviceSettings()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
@@ -265,21 +68,6 @@ HRESULT CQlXAudMain::get_DeviceParam(LONG /*lParam*/, VARIANT* /*pVal*/) {
 
 HRESULT CQlXAudMain::put_DeviceParam(LONG /*lParam*/, VARIANT /*newVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_DeviceParam()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_AutomaticAudioAdjustment(VARIANT_BOOL* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AutomaticAudioAdjustment()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_AutomaticAudioAdjustment(VARIANT_BOOL /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_AutomaticAudioAdjustment()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_AudioDeviceState(QlXAudioDeviceState* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AudioDeviceState()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 

@@ -15,7 +15,7 @@ HRESULT CQlXAudMain::get_SoundLength(LONG* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_SoundLength()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogTrace, __LINE__, "IQlAudio::get_SoundLength -  no file open!");
+    LogLine(kLogWarning, __LINE__, "IQlAudio::get_SoundLength -  no file open!");
     *pVal = 0;
     return Finish(scope, qlxaudOK, __LINE__);
   }
