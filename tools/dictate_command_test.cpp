@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,8 +20,10 @@ using ::testing::HasSubstr;
 class QlxDictate : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Unique per run: other builds may run the same test at the same time.
     folder_ = fs::temp_directory_path() /
-              ("qlx-dictate-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("qlx-dictate-" + std::to_string(std::random_device{}()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "tmp");
     // Temporary sound files are named by the clock: tests running at once
