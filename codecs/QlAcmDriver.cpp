@@ -236,6 +236,10 @@ MMRESULT AcmGetPendingData(HACMSTREAM has, AcmAudioBufferInfo* paudioinfSrc, DWO
     result = Convert(has, ash, ACM_STREAMCONVERTF_END, eCodecType);
     if (result != MMSYSERR_NOERROR) {
       CODEC_LOG_ERROR(result, "Error acm stream convert");
+      // Unprepared with the length it was prepared with: the manager would
+      // refuse any other, and a header left prepared keeps the stream from
+      // ever closing.
+      ash.cbSrcLength = dwSrcLengthMax;
       AcmStreamUnprepareHeader(has, &ash, eCodecType);
       return result;
     }

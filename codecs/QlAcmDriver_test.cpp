@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codecs/codec_test_util.h"
+#include "platform/acm/acm_driver.h"
 #include "platform/system/win_module.h"
 
 namespace {
@@ -211,6 +212,45 @@ TEST(Dispatch, ManagerStreamOpensSizesConvertsAndCloses) {
   // Nothing was left prepared: the manager closes the stream.
   EXPECT_EQ(AcmStreamClose(has, CODEC_TYPE_ACM), 0u);
   EXPECT_EQ(AcmStreamClose(has, CODEC_TYPE_ACM), MMSYSERR_INVALHANDLE);
+}
+
+// A driver of the manager whose every conversion fails.
+constexpr WORD kFailingTag = 0x7778;
+
+LRESULT FailingDriver(DWORD_PTR, HACMDRIVERID, UINT message, LPARAM first, LPARAM) {
+  switch (message) {
+    case DRV_OPEN:
+      return 1;
+    case ACMDM_STREAM_OPEN:
+      return reinterpret_cast<ACMDRVSTREAMINSTANCE*>(first)->pwfxSrc->wFormatTag == kFailingTag
+                 ? MMSYSERR_NOERROR
+                 : ACMERR_NOTPOSSIBLE;
+    case ACMDM_STREAM_CONVERT:
+      return MMSYSERR_ERROR;
+    case ACMDM_FORMATTAG_DETAILS:
+    case ACMDM_FORMAT_SUGGEST:
+      return MMSYSERR_NOTSUPPORTED;
+    default:
+      return MMSYSERR_NOERROR;
+  }
+}
+
+TEST(Dispatch, FailedConversionsLeaveNoHeaderPrepared) {
+  HACMDRIVERID id = nullptr;
+  ASSERT_EQ(acmDriverAddA(&id, nullptr, reinterpret_cast<LPARAM>(&FailingDriver), 0, ACM_DRIVERADDF_FUNCTION),
+            0u);
+  WAVEFORMATEX coded = Wfx(kFailingTag, 1, 8000, 1000, 10, 0, 0), pcm = Pcm(8000);
+  HACMSTREAM has = nullptr;
+  ASSERT_EQ(AcmSyncStreamOpen(&has, &coded, &pcm, 4, CODEC_TYPE_ACM), 0u);
+  BYTE in[40] = {}, out[80] = {};
+  DWORD used = 0;
+  EXPECT_EQ(AcmSyncStreamConvert(has, in, 40, out, 80, &used, CODEC_TYPE_ACM), MMSYSERR_ERROR);
+  AcmAudioBufferInfo src{}, dst{};
+  src.pbData = in;
+  dst.pbData = out;
+  EXPECT_EQ(AcmGetPendingData(has, &src, 40, 10, &dst, 80, CODEC_TYPE_ACM), MMSYSERR_ERROR);
+  EXPECT_EQ(AcmStreamClose(has, CODEC_TYPE_ACM), 0u);
+  EXPECT_EQ(acmDriverRemove(id, 0), 0u);
 }
 
 TEST(Dispatch, UnknownEngineValuesMeanTheManager) {

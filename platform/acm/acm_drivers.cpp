@@ -23,21 +23,24 @@ DriverStream::DriverStream(std::shared_ptr<Driver> driver, const WAVEFORMATEX& s
 std::unique_ptr<DriverStream> DriverStream::Open(std::shared_ptr<Driver> driver, const WAVEFORMATEX& source,
                                                  const WAVEFORMATEX& destination, DWORD flags,
                                                  MMRESULT& result) {
-  std::unique_ptr<DriverStream> stream(new DriverStream(std::move(driver), source, destination));
+  result = ACMERR_NOTPOSSIBLE;
+  if (!driver->Retain()) return nullptr;
+  std::unique_ptr<DriverStream> stream(new DriverStream(driver, source, destination));
   stream->instance_.fdwOpen = flags;
-  result = static_cast<MMRESULT>(
-      stream->driver_->Send(ACMDM_STREAM_OPEN, reinterpret_cast<LPARAM>(&stream->instance_), 0));
-  if (result != MMSYSERR_NOERROR) return nullptr;
-  if (flags & ACM_STREAMOPENF_QUERY) return stream;
+  result =
+      static_cast<MMRESULT>(driver->Send(ACMDM_STREAM_OPEN, reinterpret_cast<LPARAM>(&stream->instance_), 0));
+  if (result != MMSYSERR_NOERROR || (flags & ACM_STREAMOPENF_QUERY)) {
+    driver->Release();
+    return result == MMSYSERR_NOERROR ? std::move(stream) : nullptr;
+  }
   stream->opened_ = true;
-  ++stream->driver_->open_streams;
   return stream;
 }
 
 DriverStream::~DriverStream() {
   if (!opened_) return;
   driver_->Send(ACMDM_STREAM_CLOSE, reinterpret_cast<LPARAM>(&instance_), 0);
-  --driver_->open_streams;
+  driver_->Release();
 }
 
 MMRESULT DriverStream::Size(DWORD input, DWORD& output, DWORD flags) {

@@ -1,8 +1,8 @@
 // The drivers added by their procedure, and the streams they run.
 #pragma once
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/acm/acm_converter.h"
@@ -14,11 +14,35 @@ struct Driver {
   ACMDRIVERPROC proc = nullptr;
   DWORD_PTR instance = 0;  // the answer to DRV_OPEN
   HACMDRIVERID id = nullptr;
-  std::atomic<int> open_streams{0};
 
   LRESULT Send(UINT message, LPARAM first, LPARAM second) const {
     return proc(instance, id, message, first, second);
   }
+
+  // A stream counts itself before it asks the driver, so that the driver
+  // cannot be removed under it; false once the driver is removed.
+  bool Retain() {
+    std::lock_guard lock(mutex_);
+    if (removed_) return false;
+    ++open_streams_;
+    return true;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    --open_streams_;
+  }
+  // False while a stream holds the driver.
+  bool MarkRemoved() {
+    std::lock_guard lock(mutex_);
+    if (open_streams_ > 0) return false;
+    removed_ = true;
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  int open_streams_ = 0;
+  bool removed_ = false;
 };
 
 // A copy of a wave format with the extra bytes its cbSize announces.

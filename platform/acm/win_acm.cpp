@@ -309,7 +309,7 @@ MMRESULT acmDriverRemove(HACMDRIVERID hadid, DWORD fdwRemove) {
     if (fdwRemove != 0) return MMSYSERR_INVALFLAG;
     {
       std::lock_guard lock(Drivers().mutex);
-      if (driver->open_streams > 0) return ACMERR_BUSY;
+      if (!driver->MarkRemoved()) return ACMERR_BUSY;
       auto& list = Drivers().drivers;
       list.erase(std::remove(list.begin(), list.end(), driver), list.end());
     }

@@ -314,8 +314,10 @@ constexpr WORD kInvertedTag = 0x7777;
 std::vector<UINT> g_messages;
 LRESULT g_open_answer = 1;
 bool g_claims_too_much = false;
+bool g_remove_during_open = false;
+MMRESULT g_remove_answer = MMSYSERR_NOERROR;
 
-LRESULT InvertingDriver(DWORD_PTR, HACMDRIVERID, UINT message, LPARAM first, LPARAM second) {
+LRESULT InvertingDriver(DWORD_PTR, HACMDRIVERID id, UINT message, LPARAM first, LPARAM second) {
   g_messages.push_back(message);
   switch (message) {
     case DRV_OPEN:
@@ -324,6 +326,7 @@ LRESULT InvertingDriver(DWORD_PTR, HACMDRIVERID, UINT message, LPARAM first, LPA
       reinterpret_cast<ACMFORMATTAGDETAILSA*>(first)->cbFormatSize = 30;
       return MMSYSERR_NOERROR;
     case ACMDM_STREAM_OPEN: {
+      if (g_remove_during_open) g_remove_answer = acmDriverRemove(id, 0);
       const auto* instance = reinterpret_cast<ACMDRVSTREAMINSTANCE*>(first);
       const bool ok =
           (instance->pwfxSrc->wFormatTag == kInvertedTag) != (instance->pwfxDst->wFormatTag == kInvertedTag);
@@ -360,6 +363,7 @@ class AcmDriver : public testing::Test {
     g_messages.clear();
     g_open_answer = 1;
     g_claims_too_much = false;
+    g_remove_during_open = false;
   }
   void TearDown() override {
     if (id_) acmDriverRemove(id_, 0);
@@ -406,6 +410,20 @@ TEST_F(AcmDriver, DriverClaimingMoreThanItWasGivenIsAnError) {
   std::vector<BYTE> out;
   EXPECT_EQ(ConvertOnce(stream.has, {1, 2, 3}, out, 8, 0), MMSYSERR_ERROR);
   EXPECT_TRUE(out.empty());
+}
+
+// A stream being opened holds its driver: the driver cannot go away under it.
+TEST_F(AcmDriver, DriverCannotBeRemovedWhileAStreamOpensOnIt) {
+  ASSERT_EQ(Add(), MMSYSERR_NOERROR);
+  g_remove_during_open = true;
+  const WAVEFORMATEX pcm = Pcm(8000), coded = Coded(kInvertedTag);
+  StreamCloser stream;
+  ASSERT_EQ(acmStreamOpen(&stream.has, nullptr, &pcm, &coded, nullptr, 0, 0, 0), MMSYSERR_NOERROR);
+  EXPECT_EQ(g_remove_answer, ACMERR_BUSY);
+  g_remove_answer = MMSYSERR_NOERROR;
+  EXPECT_EQ(acmStreamOpen(nullptr, nullptr, &pcm, &coded, nullptr, 0, 0, ACM_STREAMOPENF_QUERY),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(g_remove_answer, ACMERR_BUSY);
 }
 
 TEST_F(AcmDriver, RefusedOpenOrBadArgumentsAddNothing) {
