@@ -71,46 +71,6 @@ HRESULT CQlXAudMain::put_DeviceParam(LONG /*lParam*/, VARIANT /*newVal*/) {
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
-HRESULT CQlXAudMain::get_RecordingDeviceName(BSTR* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IAudioDevice::get_RecordingDeviceName()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_PlaybackDeviceName(BSTR* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IAudioDevice::get_PlaybackDeviceName()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::SetRecordingDevice(BSTR /*user*/, BSTR /*deviceName*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IAudioDevice::SetRecordingDevice()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::SetPlaybackDevice(BSTR /*user*/, BSTR /*deviceName*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IAudioDevice::SetPlaybackDevice()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::ConfigureRecordingDevice(BSTR /*Settings*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IAudioDevice::ConfigureRecordingDevice()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::ConfigurePlaybackDevice(BSTR /*Settings*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IAudioDevice::ConfigurePlaybackDevice()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_RecordingDeviceSettings(BSTR* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IAudioDevice::get_RecordingDeviceSettings()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::get_PlaybackDeviceSettings(BSTR* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IAudioDevice::get_PlaybackDeviceSettings()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
 HRESULT CQlXAudMain::AddTone(BSTR /*FileName*/, LONG* /*ToneId*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "ITonePlayer::AddTone()");
   return FinishTone(scope, qlxaudNOTIMPL, __LINE__);
