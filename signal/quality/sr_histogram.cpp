@@ -35,6 +35,16 @@ std::string WholeText(double value) {
   return std::to_string(static_cast<std::int64_t>(whole));
 }
 
+// Counts stop at the ends of their range rather than wrap: hours of samples
+// at a high rate can exceed it.
+void CountUp(std::int32_t& count) {
+  if (count < std::numeric_limits<std::int32_t>::max()) ++count;
+}
+
+void CountDown(std::int32_t& count) {
+  if (count > std::numeric_limits<std::int32_t>::min()) --count;
+}
+
 std::string WithNameSuffix(const std::string& path, const std::string& suffix) {
   SRT_BASE::CQlFileName name(path);
   name.AppendToName(suffix);
@@ -83,13 +93,13 @@ SRHistogram& SRHistogram::operator=(const SRHistogram& other) {
 SRHistogram::~SRHistogram() = default;
 
 void SRHistogram::ReplaceValue(double added, double removed) {
-  ++bins_[static_cast<std::size_t>(BinIndex(added))];
-  --bins_[static_cast<std::size_t>(BinIndex(removed))];
+  CountUp(bins_[static_cast<std::size_t>(BinIndex(added))]);
+  CountDown(bins_[static_cast<std::size_t>(BinIndex(removed))]);
 }
 
 void SRHistogram::AddValue(double value) {
-  ++bins_[static_cast<std::size_t>(BinIndex(value))];
-  ++total_;
+  CountUp(bins_[static_cast<std::size_t>(BinIndex(value))]);
+  CountUp(total_);
 }
 
 std::int32_t& SRHistogram::GetBinCount(double value) {

@@ -122,6 +122,17 @@ TEST(Histogram, AddReplaceAndClear) {
   EXPECT_EQ(Counts(histogram), std::vector<std::int32_t>(10, 0));
 }
 
+TEST(Histogram, CountsStopAtTheEndsOfTheirRange) {
+  SRHistogram histogram = Make(2, 0, 2);
+  histogram.GetBinCount(0.5) = std::numeric_limits<std::int32_t>::max();
+  histogram.GetBinCount(1.5) = std::numeric_limits<std::int32_t>::min();
+  histogram.AddValue(0.5);
+  histogram.ReplaceValue(0.5, 1.5);
+  EXPECT_EQ(histogram.GetBinCount(0.5), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(histogram.GetBinCount(1.5), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(histogram.GetTotalCount(), 1);
+}
+
 TEST(Histogram, PercentilesModesAndMeansOfSmallCounts) {
   const SRHistogram four = WithCounts({1, 1, 1, 1});
   EXPECT_DOUBLE_EQ(four.GetPercentile(50), four.BinCentre(1));  // threshold 2
