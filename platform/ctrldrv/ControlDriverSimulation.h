@@ -44,6 +44,18 @@ struct ControlDriverSimulation {
   std::vector<DWORD> displayWords;        // MCI_CONTROL_DISPLAY, LED words included
   std::vector<DWORD> configurationCodes;  // MCI_BRXCTRL_SETEX with 0x80000
   std::vector<UINT> commands;             // every command number received
+  // Every command as it arrived, before any injected failure: its number,
+  // flags and the parts of its block the driver reads.
+  struct Received {
+    UINT command = 0;
+    DWORD flags = 0;
+    bool block = false;      // a block was given
+    DWORD_PTR callback = 0;  // the block's first word
+    DWORD value = 0;         // display, connection and settings blocks: the value word;
+                             // MCI_STATUS: the item; MCI_INFO: the buffer size
+    bool buffer = false;     // MCI_INFO: a text buffer was given
+  };
+  std::vector<Received> received;
 
   // The instance's state, for tests.
   bool open = false;

@@ -45,6 +45,32 @@ void Post(UINT message, LPARAM lparam) {
   PostMessageA(Sim().callback, message, 0, lparam);
 }
 
+void Receive(UINT command, DWORD flags, DWORD_PTR block) {
+  ControlDriverSimulation& sim = Sim();
+  sim.commands.push_back(command);
+  ControlDriverSimulation::Received received{command, flags, block != 0, 0, 0, false};
+  if (block != 0) {
+    received.callback = BlockAt<MCI_GENERIC_PARMS>(block)->dwCallback;
+    switch (command) {
+      case MCI_CONTROL_DISPLAY:
+      case MCI_CONTROL_DEVICE_CONNECTED:
+      case MCI_BRXCTRL_SETEX:
+        received.value = BlockAt<QL_CONTROL_VALUE_PARMS>(block)->dwValue;
+        break;
+      case MCI_STATUS:
+        received.value = BlockAt<MCI_STATUS_PARMS>(block)->dwItem;
+        break;
+      case MCI_INFO:
+        received.value = BlockAt<MCI_INFO_PARMS>(block)->dwRetSize;
+        received.buffer = BlockAt<MCI_INFO_PARMS>(block)->lpstrReturn != nullptr;
+        break;
+      default:
+        break;
+    }
+  }
+  sim.received.push_back(received);
+}
+
 // The hands-free-off assignment of each model, used until the registry says
 // otherwise.
 void DefaultPedals(const std::string& model, WORD codes[3]) {
@@ -203,7 +229,7 @@ static std::optional<DWORD> TakeInjectedFailure() {
 
 DWORD QlControlDevice::Open(DWORD_PTR block) {
   ControlDriverSimulation& sim = Sim();
-  sim.commands.push_back(MCI_OPEN);
+  Receive(MCI_OPEN, 0, block);
   if (sim.openThrows) throw std::runtime_error("control device driver failed to open");
   if (auto error = TakeInjectedFailure()) return *error;
   if (block == 0) return MCIERR_NULL_PARAMETER_BLOCK;
@@ -220,9 +246,9 @@ DWORD QlControlDevice::Open(DWORD_PTR block) {
   return 0;
 }
 
-DWORD QlControlDevice::Close(UINT command, DWORD, DWORD_PTR block) {
+DWORD QlControlDevice::Close(UINT command, DWORD flags, DWORD_PTR block) {
   ControlDriverSimulation& sim = Sim();
-  sim.commands.push_back(command);
+  Receive(command, flags, block);
   if (auto error = TakeInjectedFailure()) return *error;
   if (command != MCI_CLOSE) return MCIERR_UNRECOGNIZED_COMMAND;
   if (!sim.open) return MCIERR_INVALID_DEVICE_ID;
@@ -234,7 +260,7 @@ DWORD QlControlDevice::Close(UINT command, DWORD, DWORD_PTR block) {
 
 DWORD QlControlDevice::SendControlCommand(UINT command, DWORD flags, DWORD_PTR block) {
   ControlDriverSimulation& sim = Sim();
-  sim.commands.push_back(command);
+  Receive(command, flags, block);
   if (auto error = TakeInjectedFailure()) return *error;
   if (!sim.open) return MCIERR_INVALID_DEVICE_ID;
   switch (command) {

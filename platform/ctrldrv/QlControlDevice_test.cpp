@@ -204,4 +204,29 @@ TEST_F(ControlDriver, FailuresAndRefusals) {
   EXPECT_FALSE(sim.open);
 }
 
+TEST_F(ControlDriver, EveryCommandIsRecordedAsReceivedFailuresIncluded) {
+  ASSERT_EQ(Open(), 0u);
+  sim.received.clear();
+  sim.failNextCommand = 277;
+  QL_CONTROL_VALUE_PARMS value{reinterpret_cast<DWORD_PTR>(window_), 202};
+  EXPECT_EQ(Send(MCI_BRXCTRL_SETEX, QL_CTRL_SETEX_BUTTON_CONFIGURATION, &value), 277u);
+  MCI_STATUS_PARMS status{};
+  status.dwItem = QL_CTRL_STATUS_VENDOR_ID;
+  Send(MCI_STATUS, MCI_STATUS_ITEM, &status);
+  char text[16];
+  MCI_INFO_PARMS info{0, text, sizeof text};
+  Send(MCI_INFO, QL_CTRL_INFO_SERIAL, &info);
+  Send(MCI_CONTROL_DEACTIVATE, MCI_WAIT, nullptr);
+  ASSERT_EQ(sim.received.size(), 4u);
+  EXPECT_EQ(sim.received[0].command, MCI_BRXCTRL_SETEX);
+  EXPECT_EQ(sim.received[0].flags, QL_CTRL_SETEX_BUTTON_CONFIGURATION);
+  EXPECT_EQ(sim.received[0].callback, reinterpret_cast<DWORD_PTR>(window_));
+  EXPECT_EQ(sim.received[0].value, 202u);
+  EXPECT_TRUE(sim.configurationCodes.empty()) << "the failed command changed nothing";
+  EXPECT_EQ(sim.received[1].value, QL_CTRL_STATUS_VENDOR_ID);
+  EXPECT_EQ(sim.received[2].value, sizeof text);
+  EXPECT_TRUE(sim.received[2].buffer);
+  EXPECT_FALSE(sim.received[3].block);
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include "audio/controls/qlaudio/CQlXAudControlDevice.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "platform/driverproto/driver_protocol.h"
@@ -10,6 +13,25 @@ namespace {
 constexpr CQlXLogContext kControlDeviceContext{kLogCategoryControlDevice, 0};
 constexpr DWORD kOpenFlags = 0x2502;
 constexpr char kOpenFailed[] = "Error Control Device: MCI_OPEN failed!";
+// Configuration codes of the driver's button handling; the pointing-device
+// query answers the "on" code when the buttons act as mouse buttons.
+constexpr DWORD kPointingDeviceOn = 215;
+constexpr DWORD kPointingDeviceOff = 216;
+
+// The events whose handling the driver can take over, by range of events.
+struct ButtonConfiguration {
+  QlXAudioControlDeviceEvent first;
+  QlXAudioControlDeviceEvent last;
+  DWORD on;
+  DWORD off;
+};
+constexpr ButtonConfiguration kButtonConfigurations[] = {
+    {qlxaudTriggerPressed, qlxaudTriggerReleased, 213, 214},
+    {qlxaudSmart1Pressed, qlxaudSmart1Released, 209, 210},
+    {qlxaudSmart2Pressed, qlxaudSmart2Released, 211, 212},
+    {qlxaudVolUpPressed, qlxaudVolDownReleased, 204, 205},
+    {qlxaudMotionControlLaidDown, qlxaudMotionControlPickedUp, 206, 208},
+};
 
 template <typename T>
 DWORD_PTR Address(T& block) {
@@ -171,4 +193,92 @@ void CQlXAudControlDevice::GetBarcodeString(char* buffer, std::size_t size) {
     ++n;
   }
   buffer[n] = '\0';
+}
+
+HRESULT CQlXAudControlDevice::ReadInfo(DWORD item, std::string& text, const char* label) {
+  char buffer[kInfoTextSize] = {};
+  MCI_INFO_PARMS info{0, buffer, static_cast<DWORD>(sizeof buffer)};
+  const DWORD result = SendCommandChecked(MCI_INFO, item, Address(info), label);
+  if ((result & 0xFFFF) != 0) return CQlXAudHelper::MapMciError(result);
+  // A driver that fills the whole buffer must not leave us reading past it.
+  buffer[sizeof buffer - 1] = '\0';
+  text = buffer;
+  return qlxaudOK;
+}
+
+HRESULT CQlXAudControlDevice::GetDeviceName(std::string& text) {
+  DWORD identity = 0;
+  if (GetDeviceResource(identity) == qlxaudOK) {
+    std::string display = CQlXAudHelper::GetDeviceDisplayName(identity);
+    if (!display.empty()) {
+      text = std::move(display);
+      return qlxaudOK;
+    }
+  }
+  return ReadInfo(QL_CTRL_INFO_NAME, text, "getting the device name");
+}
+
+HRESULT CQlXAudControlDevice::GetFirmwareVersion(std::string& text) {
+  return ReadInfo(QL_CTRL_INFO_FIRMWARE, text, "getting the firmware version");
+}
+
+HRESULT CQlXAudControlDevice::GetSerialNumber(std::string& text) {
+  return ReadInfo(QL_CTRL_INFO_SERIAL, text, "getting the serial number");
+}
+
+HRESULT CQlXAudControlDevice::GetFootControlSerialPort(DWORD& port) {
+  return QueryStatus(QL_CTRL_STATUS_SERIAL_PORT, port, "FootControlSerialPort");
+}
+
+HRESULT CQlXAudControlDevice::SetFootControlSerialPort(DWORD port) {
+  return SendValue(MCI_BRXCTRL_SETEX, QL_CTRL_SETEX_SERIAL_PORT, port,
+                   "error setting serial port for FootControl");
+}
+
+bool CQlXAudControlDevice::IsDirectModeOn() {
+  DWORD mode = 0;
+  if (QueryStatus(QL_CTRL_STATUS_DIRECT_MODE, mode, "DirectMode") != qlxaudOK) return false;
+  return static_cast<LONG>(mode) > 0;
+}
+
+bool CQlXAudControlDevice::IsBarcodeEnabled() {
+  DWORD configuration = 0;
+  if (QueryStatus(QL_CTRL_STATUS_CONFIGURATION, configuration, "DeviceConfiguration") != qlxaudOK)
+    return false;
+  return (configuration & QL_CTRL_CONFIGURATION_BARCODE) != 0;
+}
+
+HRESULT CQlXAudControlDevice::SetBarcodeEnabled(bool on) {
+  DWORD configuration = 0;
+  const HRESULT read = QueryStatus(QL_CTRL_STATUS_CONFIGURATION, configuration, "DeviceConfiguration");
+  if (read != qlxaudOK) return read;
+  if (on) {
+    configuration |= QL_CTRL_CONFIGURATION_BARCODE;
+  } else {
+    configuration &= ~QL_CTRL_CONFIGURATION_BARCODE;
+  }
+  return SendValue(MCI_BRXCTRL_SETEX, QL_CTRL_SETEX_CONFIGURATION, configuration,
+                   "error setting Device configuration (barcode events on)");
+}
+
+bool CQlXAudControlDevice::IsPointingDeviceOn() {
+  DWORD answer = 0;
+  if (QueryStatus(QL_CTRL_STATUS_POINTING_DEVICE, answer, "DeviceConfiguration") != qlxaudOK) return false;
+  return answer == kPointingDeviceOn;
+}
+
+HRESULT CQlXAudControlDevice::SetPointingDevice(bool on) {
+  return SendValue(MCI_BRXCTRL_SETEX, QL_CTRL_SETEX_BUTTON_CONFIGURATION,
+                   on ? kPointingDeviceOn : kPointingDeviceOff,
+                   "error setting Device configuration (mousebuttons on)");
+}
+
+HRESULT CQlXAudControlDevice::SetButtonConfiguration(QlXAudioControlDeviceEvent event, bool on) {
+  if (!is_open()) return qlxaudOK;
+  const auto* row =
+      std::find_if(std::begin(kButtonConfigurations), std::end(kButtonConfigurations),
+                   [event](const ButtonConfiguration& r) { return event >= r.first && event <= r.last; });
+  if (row == std::end(kButtonConfigurations)) return qlxaudOK;
+  return SendValue(MCI_BRXCTRL_SETEX, QL_CTRL_SETEX_BUTTON_CONFIGURATION, on ? row->on : row->off,
+                   "error setting extended parameters");
 }
