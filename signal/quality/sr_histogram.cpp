@@ -149,7 +149,8 @@ double SRHistogram::GetMode() const {
 double SRHistogram::GetMean(double low, double high) const {
   double counts = 0.0;
   double weighted = 0.0;
-  for (std::int32_t i = BinIndex(low); i <= BinIndex(high); ++i) {
+  const std::int32_t last = BinIndex(high);
+  for (std::int32_t i = BinIndex(low); i <= last; ++i) {
     const double count = bins_[static_cast<std::size_t>(i)];
     counts += count;
     weighted += count * BinCentre(i);
@@ -162,7 +163,8 @@ double SRHistogram::GetMeanAbsDeviation(double low, double high) const {
   const double mean = GetMean(low, high);
   double counts = 0.0;
   double weighted = 0.0;
-  for (std::int32_t i = BinIndex(low); i <= BinIndex(high); ++i) {
+  const std::int32_t last = BinIndex(high);
+  for (std::int32_t i = BinIndex(low); i <= last; ++i) {
     const double count = bins_[static_cast<std::size_t>(i)];
     counts += count;
     weighted += count * std::abs(mean - BinCentre(i));
@@ -235,13 +237,15 @@ void SRHistogram::InterpolateFrom(const SRHistogram& source) {
   for (std::int32_t i = 0; i < source.bins_count_; ++i) {
     x = source.BinCentre(i);
     y = counts[static_cast<std::size_t>(i)];
-    for (std::int32_t j = BinIndex(x0); j < BinIndex(x); ++j) {
+    const std::int32_t end = BinIndex(x);
+    for (std::int32_t j = BinIndex(x0); j < end; ++j) {
       bins_[static_cast<std::size_t>(j)] = TruncToCount((BinCentre(j) - x0) / (x - x0) * (y - y0) + y0);
     }
     x0 = x;
     y0 = y;
   }
-  for (std::int32_t j = BinIndex(x); j <= BinIndex(upper_); ++j) {
+  const std::int32_t last = BinIndex(upper_);
+  for (std::int32_t j = BinIndex(x); j <= last; ++j) {
     bins_[static_cast<std::size_t>(j)] = TruncToCount(y);
   }
 }
