@@ -14,6 +14,7 @@
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "platform/com/registry_access.h"
 #include "platform/ctrldrv/ControlDriverSimulation.h"
+#include "platform/driverproto/driver_protocol.h"
 #include "platform/registry/win_registry.h"
 
 namespace {
@@ -226,14 +227,42 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"Close", [](auto& d) { EXPECT_EQ(d.Close(), qlxaudOK); }, {{0x804, 0, 0, true}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(ControlDeviceTest, OpenSendsTheDeviceTypeAndTheWindow) {
-  ASSERT_EQ(device.Open(), qlxaudOK);
-  EXPECT_TRUE(device.is_open());
-  EXPECT_EQ(device.display_state(), 1u);
+// The driver's open takes no flags, so they are looked at on the way out.
+class OpenWatchingDevice : public CQlXAudControlDevice {
+ public:
+  using CQlXAudControlDevice::CQlXAudControlDevice;
+  DWORD SendCommand(UINT command, DWORD flags, DWORD_PTR block) override {
+    if (command == MCI_OPEN) {
+      const auto* open = reinterpret_cast<const MCI_OPEN_PARMS*>(block);
+      opens.push_back({flags, open->lpstrDeviceType, open->lpstrElementName == nullptr, open->lpstrAlias});
+    }
+    return CQlXAudControlDevice::SendCommand(command, flags, block);
+  }
+  struct Opened {
+    DWORD flags;
+    std::string type;
+    bool noElement;
+    std::string alias;
+  };
+  std::vector<Opened> opens;
+};
+
+TEST_F(ControlDeviceTest, OpenSendsTheDeviceTypeAFreshAliasAndTheWindow) {
+  OpenWatchingDevice watched(&logging);
+  watched.set_callback_window(kWindow);
+  ASSERT_EQ(watched.Open(), qlxaudOK);
+  EXPECT_TRUE(watched.is_open());
+  EXPECT_EQ(watched.display_state(), 1u);
   ASSERT_EQ(sim.received.size(), 1u);
-  EXPECT_EQ(sim.received[0].command, 0x803u);
   EXPECT_EQ(sim.received[0].callback, kWindowWord);
-  EXPECT_TRUE(sim.open);
+  ASSERT_EQ(watched.Close(), qlxaudOK);
+  ASSERT_EQ(watched.Open(), qlxaudOK);
+  ASSERT_EQ(watched.opens.size(), 2u);
+  EXPECT_EQ(watched.opens[0].flags, 0x2502u);
+  EXPECT_EQ(watched.opens[0].type, "DictCtrl");
+  EXPECT_TRUE(watched.opens[0].noElement);
+  EXPECT_THAT(watched.opens[0].alias, ::testing::StartsWith("QlAudioAlias"));
+  EXPECT_NE(watched.opens[0].alias, watched.opens[1].alias);
 }
 
 TEST_F(ControlDeviceTest, ConfigurationChangesOnlyTheBarcodeBit) {
