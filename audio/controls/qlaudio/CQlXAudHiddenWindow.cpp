@@ -18,7 +18,6 @@ constexpr CQlXLogContext kWindowContext{kLogCategoryControl, 0};
 constexpr char kClassName[] = "QlAudio's hidden window";
 constexpr char kInsBeep[] = "recstby_ins.wav";
 constexpr char kOvrBeep[] = "recstby_ovr.wav";
-constexpr UINT_PTR kScreenSaverTimer = 400;
 
 // The driver notifications.
 constexpr UINT kMsgMciNotify = 0x3B9;
@@ -96,11 +95,13 @@ CQlXAudHiddenWindow::CQlXAudHiddenWindow(CQlXAudMain* main) : m_pMain(main) {
     const DWORD length = GetModuleFileNameA(m_hModule, path, sizeof path);
     std::string folder;
     if (length > 0 && length < sizeof path) {
+      // The module's path may be in Windows or in native form.
       folder = path;
-      const auto slash = folder.find_last_of('\\');
+      const auto slash = folder.find_last_of("\\/");
+      const char separator = slash != std::string::npos ? folder[slash] : '\\';
       if (slash != std::string::npos && slash > 0) folder.resize(slash);
-      m_strInsBeepFile = folder + "\\" + kInsBeep;
-      m_strOvrBeepFile = folder + "\\" + kOvrBeep;
+      m_strInsBeepFile = folder + separator + kInsBeep;
+      m_strOvrBeepFile = folder + separator + kOvrBeep;
     } else {
       m_strInsBeepFile = kInsBeep;
       m_strOvrBeepFile = kOvrBeep;
@@ -358,12 +359,5 @@ LRESULT CQlXAudHiddenWindow::OnBarcodeScanned(WPARAM, LPARAM) {
   m_pMain->control_device().GetBarcodeString(text, sizeof text);
   const platform::BStr barcode(Utf16FromAnsi(text));
   m_pMain->Fire_Barcode(barcode.get());
-  return 0;
-}
-
-// The record-standby beep and the screen saver's timers are not built yet;
-// their ticks are taken and dropped.
-LRESULT CQlXAudHiddenWindow::OnTimer(WPARAM wparam, LPARAM) {
-  if (wparam == kEOLTimer) OnEOLTimer();
   return 0;
 }

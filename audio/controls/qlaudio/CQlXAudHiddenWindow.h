@@ -19,6 +19,15 @@ class CQlXAudHiddenWindow {
   // Times the end-of-letter double press.
   static constexpr UINT_PTR kEOLTimer = 100;
   static constexpr DWORD kEOLDoublePressMs = 500;
+  // The record-standby beep: the first 400 ms into the pause, then every
+  // 2000 ms.
+  static constexpr UINT_PTR kRecStdRepeatTimer = 200;
+  static constexpr UINT_PTR kRecStdFirstTimer = 300;
+  static constexpr DWORD kRecStdFirstMs = 400;
+  static constexpr DWORD kRecStdRepeatMs = 2000;
+  // Keeps the screen saver away while a dictation goes on.
+  static constexpr UINT_PTR kScreenSaverTimer = 400;
+  static constexpr DWORD kScreenSaverMs = 55000;
 
   // `main` owns the window and outlives it. Creates no window.
   explicit CQlXAudHiddenWindow(CQlXAudMain* main);
@@ -55,6 +64,19 @@ class CQlXAudHiddenWindow {
   virtual LRESULT OnStatusChange(WPARAM wparam, LPARAM lparam);
 
   static LRESULT NotifyWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+  // The record-standby beep: on starts the wait for the first beep, off
+  // stops the beeps and the sound that plays.
+  void PrepareRecStdBeep(bool on);
+  // Plays one beep, insert or overwrite as the record mode says.
+  void StartRecStdBeep();
+  // The AcousticRecordStandbyIndication switch; the beep files are looked
+  // for when it is switched on.
+  void EnableRecStdBeep(bool on);
+  bool rec_std_beep_enabled() const { return m_bAcousticRecStdIndication != 0; }
+  // Follows a state change that SetState has stored.
+  void UpdateScreenSaverTimer();
+  void SetScreenSaverTimer(bool on);
 
   void set_control_device_active(bool on) { m_bControlDeviceActive = on ? 1 : 0; }
   bool control_device_active() const { return m_bControlDeviceActive != 0; }

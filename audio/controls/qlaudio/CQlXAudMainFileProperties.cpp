@@ -299,3 +299,17 @@ HRESULT CQlXAudMain::put_IQlCorrection(IDispatch* newVal) {
   m_pCorrection = std::move(correction);
   return Finish(scope, qlxaudOK, __LINE__);
 }
+
+HRESULT CQlXAudMain::get_AcousticRecordStandbyIndication(VARIANT_BOOL* pVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AcousticRecordStandbyIndication()");
+  if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
+  *pVal = Bool(m_oHiddenWindow.rec_std_beep_enabled());
+  return Finish(scope, qlxaudOK, __LINE__);
+}
+
+HRESULT CQlXAudMain::put_AcousticRecordStandbyIndication(VARIANT_BOOL newVal) {
+  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_AcousticRecordStandbyIndication(%i)",
+                   static_cast<int>(newVal));
+  m_oHiddenWindow.EnableRecStdBeep(newVal != 0);
+  return Finish(scope, qlxaudOK, __LINE__);
+}

@@ -41,16 +41,6 @@ HRESULT CQlXAudMain::put_HandsFreeMode(VARIANT_BOOL /*newVal*/) {
   return Finish(scope, qlxaudNOTIMPL, __LINE__);
 }
 
-HRESULT CQlXAudMain::get_AcousticRecordStandbyIndication(VARIANT_BOOL* /*pVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AcousticRecordStandbyIndication()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
-HRESULT CQlXAudMain::put_AcousticRecordStandbyIndication(VARIANT_BOOL /*newVal*/) {
-  QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_AcousticRecordStandbyIndication()");
-  return Finish(scope, qlxaudNOTIMPL, __LINE__);
-}
-
 HRESULT CQlXAudMain::get_DeviceSettings(QlXDeviceSettings /*Settings*/, VARIANT_BOOL* /*pVal*/) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_DeviceSettings()");
   return Finish(scope, qlxaudNOTIMPL, __LINE__);

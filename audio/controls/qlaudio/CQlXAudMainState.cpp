@@ -84,6 +84,7 @@ void CQlXAudMain::SetState(QlXAudioState state, bool force) {
     m_oAudioDevice.SetInVolumeMaster(static_cast<int>(wave));
   }
   m_oSpokenInstructions.OnStateChange(state);
+  if (state != old) m_oHiddenWindow.UpdateScreenSaverTimer();
   if (!m_bEventsOn) return;
   if (state != qlxRecord && state != qlxPlayback && state != qlxVORStop) FireVolumeEvent(0);
   if (state == qlxNoSoundFile) {

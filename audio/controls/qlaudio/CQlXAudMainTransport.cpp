@@ -218,7 +218,10 @@ HRESULT CQlXAudMain::Record() {
   DWORD position = 0;
   m_oFileDev.GetPosition(position);
   m_oSpokenInstructions.SetRecordStart(position);
-  return Finish(scope, StartRecording(qlxRecord), __LINE__);
+  m_oHiddenWindow.PrepareRecStdBeep(false);
+  result = StartRecording(qlxRecord);
+  if (result == qlxaudOK) m_oHiddenWindow.SetScreenSaverTimer(true);
+  return Finish(scope, result, __LINE__);
 }
 
 HRESULT CQlXAudMain::RecordSpokenInstruction() {

@@ -1,5 +1,6 @@
 #include "audio/controls/qlaudio/QlXAudioServer.h"
 
+#include "audio/controls/qlaudio/CQlXAudBeepSounds.h"
 #include "audio/controls/qlaudio/CQlXAudMain.h"
 #include "platform/system/module_resources.h"
 
@@ -69,6 +70,18 @@ platform::InprocServer& Server() {
 }
 
 }  // namespace qlaudio
+
+// The record-standby beeps, played when no beep file lies beside the module.
+extern "C" QL_MODULE_EXPORT const QlResourceTable* QlModuleResources() {
+  static const QlResourceEntry entries[] = {
+      {0, "WAVE", kInsertBeepResource, nullptr, 0, InsertBeepWave().data(),
+       static_cast<DWORD>(InsertBeepWave().size())},
+      {0, "WAVE", kOverwriteBeepResource, nullptr, 0, OverwriteBeepWave().data(),
+       static_cast<DWORD>(OverwriteBeepWave().size())},
+  };
+  static const QlResourceTable table{entries, 2, nullptr, 0};
+  return &table;
+}
 
 extern "C" QL_MODULE_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
   return qlaudio::Server().GetClassObject(clsid, iid, out);
