@@ -126,8 +126,8 @@ MMRESULT CSpeexStream::FormatSuggest(const WAVEFORMATEX* source, WAVEFORMATEX* d
 MMRESULT CSpeexStream::Open(const WAVEFORMATEX* source, const WAVEFORMATEX* destination) {
   CODEC_LOG_ENTRY("CSpeexStream::Open()");
   if (source == nullptr || destination == nullptr) return Failed(MMSYSERR_INVALPARAM, "null pointer");
-  if (coder_) return Failed(ACMERR_NOTPOSSIBLE, "stream already open");
   CriticalSection lock(&section_);
+  if (coder_) return Failed(ACMERR_NOTPOSSIBLE, "stream already open");
   std::unique_ptr<codecs::SpeexCoder> coder;
   DWORD direction = kNotOpen;
   if (source->wFormatTag == WAVE_FORMAT_ORVANE_SPEEX && destination->wFormatTag == WAVE_FORMAT_PCM) {
@@ -300,8 +300,12 @@ MMRESULT CSpeexStream::Decode(ACMSTREAMHEADER& header) {
   const auto frame_bytes = static_cast<DWORD>(2 * frame);
   if (header.cbSrcLength > kBitBufferBytes)
     CODEC_LOG_ERROR(header.cbSrcLength, "WARNING: Block size overflow.");
-  // libspeex takes an int length; a larger source is read in part.
-  const int length = static_cast<int>(std::min<DWORD>(header.cbSrcLength, 0x7FFFFFFF));
+  // Only the blocks whose frames fit the destination are loaded: the result
+  // is the same, and a huge source never reaches libspeex's int bit count.
+  const std::uint64_t blocks_with_room = (header.cbDstLength / frame_bytes + 1) / 2;
+  constexpr std::uint64_t kMostBytes = 0x0FFFFFFF / kSpeexBlockBytes * kSpeexBlockBytes;
+  const auto length = static_cast<int>(std::min(
+      {static_cast<std::uint64_t>(header.cbSrcLength), blocks_with_room * kSpeexBlockBytes, kMostBytes}));
   speex_bits_read_from(coder_->bits(), reinterpret_cast<const char*>(header.pbSrc), length);
   std::int16_t samples[640];
   DWORD frames = 0;
