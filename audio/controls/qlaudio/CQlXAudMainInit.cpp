@@ -231,7 +231,7 @@ HRESULT CQlXAudMain::ActivateControlDevice() {
       m_oControlDev.GetDeviceResource(resource);
       m_bNoRecordStandby = HasRecordStandby(resource) ? 0 : 1;
       if (m_bNoRecordStandby) m_oControlDev.SetRecordStandbyMode(false);
-      SetDefaultControlDeviceHandling(qlxaudVolUpPressed, qlxaudVoxGrip, 0);
+      put_DefaultControlDeviceHandling(qlxaudVolUpPressed, qlxaudVoxGrip, VARIANT_FALSE);
     }
   }
   return Finish(scope, result, __LINE__);

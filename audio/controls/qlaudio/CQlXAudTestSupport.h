@@ -122,6 +122,8 @@ class ControlTest : public ::testing::Test {
     // Temporary sound files are named by the clock: tests running at once
     // must not share a temporary folder.
     SetEnvironmentVariableA("TMPDIR", (folder_ / "tmp").c_str());
+    // The control device keeps its pedal assignment in the user's registry.
+    SetEnvironmentVariableA("QL_REGISTRY_DIR", folder_.c_str());
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_);
     std::ofstream("QlXLog.ini") << "[QlXLog]\nLevel=3\nFile=out.log\n";
@@ -131,6 +133,7 @@ class ControlTest : public ::testing::Test {
   void TearDown() override {
     audio_ = nullptr;
     SetEnvironmentVariableA("TMPDIR", nullptr);
+    SetEnvironmentVariableA("QL_REGISTRY_DIR", nullptr);
     std::filesystem::current_path(previous_);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);

@@ -1,0 +1,122 @@
+// The control-device properties on the simulated control driver.
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "audio/controls/qlaudio/CQlXAudTestSupport.h"
+
+namespace {
+
+using qlaudio_test::ControlWithNewFile;
+using DeviceProperties = ControlWithNewFile;
+
+TEST_F(DeviceProperties, DefaultHandlingPerEventAndKind) {
+  VARIANT_BOOL on = VARIANT_FALSE;
+  ASSERT_EQ(audio_->get_DefaultControlDeviceHandling(qlxaudPlayPressed, qlxaudFootControl, &on), qlxaudOK);
+  EXPECT_EQ(on, VARIANT_TRUE);
+  ASSERT_EQ(audio_->put_DefaultControlDeviceHandling(qlxaudPlayPressed, qlxaudFootControl, VARIANT_FALSE),
+            qlxaudOK);
+  ASSERT_EQ(audio_->get_DefaultControlDeviceHandling(qlxaudPlayPressed, qlxaudFootControl, &on), qlxaudOK);
+  EXPECT_EQ(on, VARIANT_FALSE);
+  ASSERT_EQ(audio_->get_DefaultControlDeviceHandling(qlxaudPlayPressed, qlxaudVoxGrip, &on), qlxaudOK);
+  EXPECT_EQ(on, VARIANT_TRUE) << "per kind";
+  const auto bad_kind = static_cast<QlXAudioControlDevice>(3);
+  EXPECT_EQ(audio_->get_DefaultControlDeviceHandling(qlxaudPlayPressed, bad_kind, &on), qlxaudINVALIDARG);
+  EXPECT_EQ(audio_->put_DefaultControlDeviceHandling(qlxaudPlayPressed, bad_kind, VARIANT_TRUE),
+            qlxaudINVALIDARG);
+
+  // The four volume buttons go together, and the device learns of them.
+  GetControlDriverSimulation().configurationCodes.clear();
+  ASSERT_EQ(audio_->put_DefaultControlDeviceHandling(static_cast<QlXAudioControlDeviceEvent>(59),
+                                                     qlxaudVoxGrip, VARIANT_FALSE),
+            qlxaudOK);
+  for (int e = 57; e <= 60; ++e) {
+    ASSERT_EQ(audio_->get_DefaultControlDeviceHandling(static_cast<QlXAudioControlDeviceEvent>(e),
+                                                       qlxaudVoxGrip, &on),
+              qlxaudOK);
+    EXPECT_EQ(on, VARIANT_FALSE) << e;
+  }
+  EXPECT_EQ(GetControlDriverSimulation().configurationCodes.size(), 1u);
+}
+
+TEST_F(DeviceProperties, DeviceTextsAndNumbers) {
+  ControlDriverSimulation& sim = GetControlDriverSimulation();
+  struct Case {
+    LONG param;
+    std::string text;
+  };
+  for (const Case& c :
+       {Case{qlxaudDeviceFirmwareVersion, sim.firmware}, Case{qlxaudDeviceSerialNumber, sim.serial}}) {
+    VARIANT value;
+    VariantInit(&value);
+    ASSERT_EQ(audio_->get_DeviceParam(c.param, &value), qlxaudOK) << c.param;
+    ASSERT_EQ(value.vt, VT_BSTR);
+    EXPECT_EQ(platform::Utf8FromBstr(value.bstrVal), c.text);
+    VariantClear(&value);
+  }
+  VARIANT value;
+  VariantInit(&value);
+  ASSERT_EQ(audio_->get_DeviceParam(qlxaudDeviceSliderState, &value), qlxaudOK);
+  EXPECT_EQ(value.vt, VT_INT);
+  VariantInit(&value);
+  EXPECT_EQ(audio_->get_DeviceParam(7, &value), qlxaudNotSupported);
+  EXPECT_EQ(value.vt, VT_EMPTY) << "left as it was";
+  EXPECT_EQ(audio_->put_DeviceParam(qlxaudDeviceName, value), qlxaudNotSupported);
+}
+
+TEST_F(DeviceProperties, DeviceSettings) {
+  VARIANT_BOOL on = VARIANT_TRUE;
+  ASSERT_EQ(audio_->put_DeviceSettings(qlxaudBarcodeString, VARIANT_TRUE), qlxaudOK);
+  ASSERT_EQ(audio_->get_DeviceSettings(qlxaudBarcodeString, &on), qlxaudOK);
+  EXPECT_EQ(on, VARIANT_TRUE);
+  EXPECT_NE(GetControlDriverSimulation().configuration & 0x20u, 0u) << "bit 5 on the device";
+  ASSERT_EQ(audio_->put_DeviceSettings(qlxaudRecordStandbyMode, VARIANT_FALSE), qlxaudOK);
+  ASSERT_EQ(audio_->get_DeviceSettings(qlxaudRecordStandbyMode, &on), qlxaudOK);
+  EXPECT_EQ(on, VARIANT_FALSE);
+  EXPECT_FALSE(main_->IsRecordStandbyEnabled());
+  EXPECT_EQ(audio_->put_DeviceSettings(qlxaudAutomaticGainControl, VARIANT_TRUE),
+            qlxaudAAANotSupportedByClient);
+}
+
+TEST_F(DeviceProperties, ResourcesThatAreThere) {
+  ControlDriverSimulation& sim = GetControlDriverSimulation();
+  sim.connected.push_back({0x021507B4, {0x20000}});
+  struct Case {
+    QlXAudioResource resource;
+    VARIANT_BOOL there;
+  };
+  const Case cases[] = {
+      {qlxaudBRXMCIAudioDriver, VARIANT_TRUE},
+      {qlxaudBRXMCIControlDriver, VARIANT_TRUE},
+      {qlxaudAudioInputDevice, VARIANT_TRUE},
+      {qlxaudVoxGripLineA, VARIANT_TRUE},  // group 0x20000
+      {qlxaudVoxGripLineAUSB, VARIANT_FALSE},
+      {static_cast<QlXAudioResource>(0x021507B4), VARIANT_TRUE},  // by identity
+      {static_cast<QlXAudioResource>(0x12345678), VARIANT_FALSE},
+  };
+  for (const Case& c : cases) {
+    VARIANT_BOOL there = VARIANT_FALSE;
+    ASSERT_EQ(audio_->get_IsResourceAvailable(c.resource, &there), qlxaudOK) << c.resource;
+    EXPECT_EQ(there, c.there) << c.resource;
+  }
+  audio_->Deinitialize();
+  VARIANT_BOOL there = VARIANT_FALSE;
+  EXPECT_EQ(audio_->get_IsResourceAvailable(qlxaudBRXMCIAudioDriver, &there), qlxaudNotInitialized);
+}
+
+TEST_F(DeviceProperties, FootControlPortAndHandsFree) {
+  ASSERT_EQ(audio_->put_GlobalFootControlSerialPort(3), qlxaudOK);
+  LONG port = 0;
+  ASSERT_EQ(audio_->get_GlobalFootControlSerialPort(&port), qlxaudOK);
+  EXPECT_EQ(port, 3);
+  EXPECT_EQ(audio_->put_GlobalFootControlSerialPort(-1), qlxaudINVALIDARG);
+  VARIANT_BOOL on = VARIANT_TRUE;
+  ASSERT_EQ(audio_->get_HandsFreeMode(&on), qlxaudOK);
+  EXPECT_EQ(on, VARIANT_FALSE);
+  ASSERT_EQ(audio_->put_HandsFreeMode(VARIANT_TRUE), qlxaudOK);
+  ASSERT_EQ(audio_->get_HandsFreeMode(&on), qlxaudOK);
+  EXPECT_EQ(on, VARIANT_TRUE);
+  EXPECT_TRUE(main_->control_device().is_open()) << "reopened with the new pedals";
+}
+
+}  // namespace
