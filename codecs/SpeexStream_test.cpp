@@ -202,7 +202,7 @@ double SnrDb(const std::vector<std::int16_t>& reference, const std::vector<std::
 }
 
 TEST(SpeexStream, RoundTripInPiecesMatchesLibspeexAndKeepsTheTone) {
-  const auto tone = Tone(16000);  // 1 s: 25 blocks
+  const auto tone = Tone(8000);  // 0.5 s: 12 blocks and a rest
   const Bytes pcm = ToBytes(tone);
   Stream encoder(Pcm(), Speex());
   Bytes coded;
@@ -236,8 +236,8 @@ TEST(SpeexStream, RoundTripInPiecesMatchesLibspeexAndKeepsTheTone) {
   }
   const auto samples = ToSamples(decoded);
   ASSERT_EQ(samples, OracleDecode(coded));
-  EXPECT_EQ(samples.size(), tone.size());
-  EXPECT_GT(SnrDb(tone, samples), 12.0);  // about 18 dB at quality 8
+  EXPECT_EQ(samples.size(), tone.size() / 640 * 640);  // the rest of a block is not coded
+  EXPECT_GT(SnrDb(tone, samples), 12.0);               // about 18 dB at quality 8
 }
 
 TEST(SpeexStream, HostileFramesNeverClaimMoreThanGiven) {
