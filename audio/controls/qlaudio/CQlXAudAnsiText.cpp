@@ -22,3 +22,8 @@ std::u16string Utf16FromAnsi(const char* text) {
   out.resize(static_cast<std::size_t>(size - 1));
   return out;
 }
+
+BSTR NewBstrFromAnsi(const std::string& text) {
+  const std::u16string wide = Utf16FromAnsi(text.c_str());
+  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+}

@@ -357,7 +357,7 @@ LRESULT CQlXAudHiddenWindow::OnBarcodeScanned(WPARAM, LPARAM) {
   Trace("OnBarcodeScanned");
   char text[256] = {};
   m_pMain->control_device().GetBarcodeString(text, sizeof text);
-  const platform::BStr barcode(Utf16FromAnsi(text));
+  const platform::BStr barcode = platform::BStr::Attach(NewBstrFromAnsi(text));
   m_pMain->Fire_Barcode(barcode.get());
   return 0;
 }

@@ -5,28 +5,17 @@
 #include "audio/controls/qlaudio/CQlXAudAnsiText.h"
 #include "audio/controls/qlaudio/CQlXAudMain.h"
 
-namespace {
-
-// A new string for the caller; the old value is not freed (it is the
-// caller's).
-BSTR NewText(const std::string& text) {
-  const std::u16string wide = Utf16FromAnsi(text.c_str());
-  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-}
-
-}  // namespace
-
 HRESULT CQlXAudMain::get_RecordingDeviceName(BSTR* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_RecordingDeviceName()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
-  *pVal = NewText(m_oAudioDevice.m_strRecordingDeviceName);
+  *pVal = NewBstrFromAnsi(m_oAudioDevice.m_strRecordingDeviceName);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
 HRESULT CQlXAudMain::get_PlaybackDeviceName(BSTR* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_PlaybackDeviceName()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
-  *pVal = NewText(m_oAudioDevice.m_strPlaybackDeviceName);
+  *pVal = NewBstrFromAnsi(m_oAudioDevice.m_strPlaybackDeviceName);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -65,7 +54,7 @@ HRESULT CQlXAudMain::GetDeviceSettings(CQlXAudioLoggingHelper& scope, bool recor
       recording ? m_oAudioDevice.GetRecordSettings(text) : m_oAudioDevice.GetPlaybackSettings(text);
   // A library that cannot tell leaves the client's value as it was.
   if (library == qlxaudOK) {
-    *pVal = NewText(text);
+    *pVal = NewBstrFromAnsi(text);
     scope.LogRetVal("%s", text.c_str());
   }
   return Finish(scope, qlxaudOK, __LINE__);

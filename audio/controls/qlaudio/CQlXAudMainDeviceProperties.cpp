@@ -199,9 +199,8 @@ HRESULT CQlXAudMain::get_DeviceParam(LONG lParam, VARIANT* pVal) {
   const bool is_text = lParam == qlxaudDeviceName || lParam == qlxaudDeviceFirmwareVersion ||
                        lParam == qlxaudDeviceSerialNumber;
   if (is_text) {
-    const std::u16string wide = Utf16FromAnsi(text.c_str());
     pVal->vt = VT_BSTR;
-    pVal->bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    pVal->bstrVal = NewBstrFromAnsi(text);
   } else {
     pVal->vt = VT_INT;
     pVal->intVal = static_cast<INT>(number);

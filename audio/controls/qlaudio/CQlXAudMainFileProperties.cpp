@@ -40,8 +40,7 @@ HRESULT CQlXAudMain::get_FileName(BSTR* pVal) {
     // The temporary file of a new dictation has no name for the client yet.
     name = m_oFileDev.file_name();
   }
-  const std::u16string text = Utf16FromAnsi(name.c_str());
-  *pVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  *pVal = NewBstrFromAnsi(name);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 

@@ -13,6 +13,7 @@
 
 #include "audio/controls/qlaudio/CQlXAudMain.h"
 #include "audio/controls/qlaudio/CQlXAudMainTestAccess.h"
+#include "audio/controls/qlaudio/CQlXAudTestSupport.h"
 #include "platform/audiodrv/AudioDriverSimulation.h"
 #include "platform/com/com_ptr.h"
 #include "platform/msgloop/clock.h"
@@ -424,16 +425,8 @@ TEST_F(ControlOnSimulatedDriver, PlayListRefusalsSendNothing) {
 
 // A correction object that counts what it is handed and, for Play, calls
 // the control back (twice nested) from inside the forwarded call.
-class FakeCorrection : public IQlCorrectionPrivate {
+class FakeCorrection : public qlaudio_test::CorrectionStub {
  public:
-  virtual ~FakeCorrection() = default;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-  HRESULT STDMETHODCALLTYPE Reserved3() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Play() override {
     calls.push_back("Play");
     back_results.push_back(control->Play());
@@ -441,8 +434,6 @@ class FakeCorrection : public IQlCorrectionPrivate {
     back_results.push_back(control->Play());
     return 0x1234;
   }
-  HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Attach(IUnknown*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE PlayFromTo(LONG from, LONG to) override {
     calls.push_back("PlayFromTo " + std::to_string(from) + " " + std::to_string(to));
     return S_OK;
@@ -464,7 +455,6 @@ class FakeCorrection : public IQlCorrectionPrivate {
     return qlxaudFileReadOnly;
   }
 
-  ULONG refs = 1;
   IQlAudio* control = nullptr;
   CQlXAudMain* main = nullptr;
   std::vector<std::string> calls;

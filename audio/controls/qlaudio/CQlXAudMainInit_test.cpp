@@ -269,38 +269,9 @@ TEST_F(Initialisation, SinkReleasingTheLastReferenceDuringTheInitialEvents) {
   EXPECT_FALSE(GetControlDriverSimulation().open) << "its destruction deinitialised it";
 }
 
-// A correction object that answers nothing; Deinitialize only looks at
-// whether one is set.
-class SilentCorrection : public IQlCorrectionPrivate {
- public:
-  virtual ~SilentCorrection() = default;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE Reserved3() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Play() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Attach(IUnknown*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE PlayFromTo(LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE PlayList(VARIANT) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE CloseFile() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Record() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE DeleteFromTo(LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SaveFile() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SaveFileAs(BSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE FastForward() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE FastRewind() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_SoundPosition(LONG) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_SoundPosition(LONG*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE WindFromTo(LONG, LONG) override { return E_NOTIMPL; }
-};
-
 TEST_F(Initialisation, DeinitializeRefusesWhileACorrectionObjectIsSet) {
   ASSERT_EQ(audio_->Initialize(), qlxaudOK);
-  SilentCorrection correction;
+  qlaudio_test::CorrectionStub correction;  // Deinitialize only looks at whether one is set
   CQlXAudMainTestAccess::SetCorrection(*main_, &correction);
   EXPECT_EQ(audio_->Deinitialize(), qlxaudIncorrectState);
   EXPECT_TRUE(main_->control_device().is_open());

@@ -201,34 +201,12 @@ TEST_F(PropertiesWithFile, NewFileTypeAndButtonSwitches) {
 
 // A correction object hears the control when it is set and a null pointer
 // when it is replaced.
-class AttachingCorrection : public IQlCorrectionPrivate {
+class AttachingCorrection : public qlaudio_test::CorrectionStub {
  public:
-  virtual ~AttachingCorrection() = default;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    *out = nullptr;
-    if (iid != IID_IQlCorrectionPrivate && iid != IID_IUnknown) return E_NOINTERFACE;
-    *out = static_cast<IQlCorrectionPrivate*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-  HRESULT STDMETHODCALLTYPE Reserved3() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Play() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Attach(IUnknown* control) override {
     attached.push_back(control);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE PlayFromTo(LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE PlayList(VARIANT) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE CloseFile() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Record() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE DeleteFromTo(LONG, LONG) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SaveFile() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SaveFileAs(BSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE FastForward() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE FastRewind() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_SoundPosition(LONG position) override {
     positions.push_back(position);
     return S_OK;
@@ -237,9 +215,7 @@ class AttachingCorrection : public IQlCorrectionPrivate {
     *position = 4242;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE WindFromTo(LONG, LONG) override { return E_NOTIMPL; }
 
-  ULONG refs = 1;
   std::vector<IUnknown*> attached;
   std::vector<LONG> positions;
 };

@@ -16,6 +16,7 @@
 
 #include "audio/controls/qlaudio/CQlXAudMain.h"
 #include "audio/controls/qlaudio/CQlXAudMainTestAccess.h"
+#include "audio/controls/qlaudio/IQlCorrectionPrivate.h"
 #include "platform/audiodev/OrvAudioDevSimulation.h"
 #include "platform/audiodrv/AudioDriverSimulation.h"
 #include "platform/com/com_ptr.h"
@@ -107,6 +108,40 @@ class EventSink final : public IDispatch {
   const IID& iid_;
   std::string prefix_;
   ULONG refs_ = 1;
+};
+
+// A correction object that answers E_NOTIMPL to everything and counts its
+// references; tests override what they watch.
+class CorrectionStub : public IQlCorrectionPrivate {
+ public:
+  virtual ~CorrectionStub() = default;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    *out = nullptr;
+    if (iid != IID_IQlCorrectionPrivate && iid != IID_IUnknown) return E_NOINTERFACE;
+    *out = static_cast<IQlCorrectionPrivate*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  HRESULT STDMETHODCALLTYPE Reserved3() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Play() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Attach(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE PlayFromTo(LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE PlayList(VARIANT) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CloseFile() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Record() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DeleteFromTo(LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SaveFile() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SaveFileAs(BSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE FastForward() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE FastRewind() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_SoundPosition(LONG) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_SoundPosition(LONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE WindFromTo(LONG, LONG) override { return E_NOTIMPL; }
+
+  ULONG refs = 1;
 };
 
 class ControlTest : public ::testing::Test {
