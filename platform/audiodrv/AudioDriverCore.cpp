@@ -71,10 +71,11 @@ DWORD IntervalOrDefault(DWORD interval) {
   return interval == 0 ? kDefaultInterval : interval;
 }
 
-std::optional<DWORD> TakeInjectedFailure() {
-  const DWORD error = std::exchange(GetAudioDriverSimulation().failNextCommand, 0);
-  if (error == 0) return std::nullopt;
-  return error;
+std::optional<DWORD> TakeInjectedFailure(UINT command) {
+  AudioDriverSimulation& sim = GetAudioDriverSimulation();
+  if (sim.failNextCommand == 0 || (sim.failCommand != 0 && sim.failCommand != command)) return std::nullopt;
+  sim.failCommand = 0;
+  return std::exchange(sim.failNextCommand, 0);
 }
 
 // "start,end;" groups of decimal milliseconds; nothing else is accepted.
@@ -120,7 +121,7 @@ DWORD AudioDriverCore::StatusChangeInfo(_ShAudioData& data) const {
 }
 
 DWORD AudioDriverCore::Command(UINT device_id, UINT command, DWORD flags, DWORD_PTR block) {
-  if (auto error = TakeInjectedFailure()) return *error;
+  if (auto error = TakeInjectedFailure(command)) return *error;
   if (command == MCI_OPEN) return Open(flags, block);
   AudioInstance* instance = Find(device_id);
   if (instance == nullptr) return MCIERR_INVALID_DEVICE_ID;

@@ -39,9 +39,11 @@ struct AudioDriverSimulation {
   // the settings block's threshold (in KB) are left. ULLONG max: unlimited.
   ULONGLONG freeDiskBytes = ~0ULL;
 
-  // Failures: the next command fails with this error; files with this
-  // extension (without dot, any case) cannot be opened.
+  // Failures: the next command (of the number `failCommand` when that is
+  // not 0) fails with this error; files with this extension (without dot,
+  // any case) cannot be opened.
   DWORD failNextCommand = 0;
+  UINT failCommand = 0;
   std::string unopenableExtension;
 
   // Automatic audio adjustment.

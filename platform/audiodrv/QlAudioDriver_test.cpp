@@ -399,6 +399,16 @@ TEST_F(AudioDriver, InjectedFailuresAndFormats) {
   EXPECT_EQ(Send(id, MCI_STATUS, MCI_STATUS_ITEM, &status), 277u);
   EXPECT_EQ(Send(id, MCI_STATUS, MCI_STATUS_ITEM, &status), 0u);
 
+  // A failure aimed at one command lets the others pass until it comes.
+  sim.failNextCommand = 277;
+  sim.failCommand = MCI_PLAY;
+  EXPECT_EQ(Send(id, MCI_STATUS, MCI_STATUS_ITEM, &status), 0u);
+  MCI_PLAY_PARMS play{reinterpret_cast<DWORD_PTR>(window_), 0, 0};
+  EXPECT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, &play), 277u);
+  EXPECT_EQ(sim.failCommand, 0u);
+  EXPECT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, &play), 0u);
+  Run(100);
+
   sim.unopenableExtension = "wma";
   DWORD error = 0;
   EXPECT_EQ(Open(PathOf("a.WMA"), 0, &error), 0u);

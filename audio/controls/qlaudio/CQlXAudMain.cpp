@@ -131,10 +131,6 @@ void CQlXAudMain::LogLine(int level, int line, const char* text) {
                    line, "%s", text);
 }
 
-void CQlXAudMain::RemoveAllTones() {
-  m_mapTones.clear();
-}
-
 void CQlXAudMain::LogRetValName(CQlXAudioLoggingHelper& scope, EnumNameFunction name_of, std::int32_t value) {
   if (!m_oLogging.IsEnabled(kControlContext, kLogTrace)) return;
   char name[40];

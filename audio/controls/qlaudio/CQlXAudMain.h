@@ -339,6 +339,10 @@ class CQlXAudMain : public platform::ComObjectRoot,
   HRESULT Finish(CQlXAudioLoggingHelper& scope, HRESULT result, int line);
   // As Finish, but LastError is kept only for qlxaudNotInitialized.
   HRESULT FinishTone(CQlXAudioLoggingHelper& scope, HRESULT result, int line);
+  // The tone methods' test of the drivers: false, with `refusal` finished as
+  // qlxaudNotInitialized, without the audio driver; a missing control driver
+  // is only logged.
+  bool ToneDriversReady(CQlXAudioLoggingHelper& scope, HRESULT& refusal);
   // Writes one line of the control's category.
   void LogLine(int level, int line, const char* text);
   using EnumNameFunction = char* (*)(std::int32_t value, char* buffer, std::size_t size);

@@ -22,6 +22,7 @@ class CQlXAudMainTestAccess {
   }
   static void SetState(CQlXAudMain& main, QlXAudioState state) { main.SetState(state); }
   static void SetRecordStandbyMode(CQlXAudMain& main, int mode) { main.m_nRecordStandbyMode = mode; }
+  static void SetLastToneId(CQlXAudMain& main, LONG id) { main.m_nLastToneId = id; }
   static void SetCorrection(CQlXAudMain& main, IQlCorrectionPrivate* correction) {
     main.m_pCorrection = platform::ComPtr<IQlCorrectionPrivate>(correction);
   }

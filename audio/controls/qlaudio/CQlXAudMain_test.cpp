@@ -208,8 +208,8 @@ TEST_F(ControlObject, ToneMembersKeepOnlyNotInitializedAsLastError) {
   ComPtr<ITonePlayer> tones;
   ASSERT_EQ(audio_->QueryInterface(IID_ITonePlayer, tones.PutVoid()), S_OK);
   LONG id = 0;
-  EXPECT_EQ(tones->AddTone(nullptr, &id), qlxaudNOTIMPL);
-  EXPECT_EQ(main_->last_error(), qlxaudOK);
+  EXPECT_EQ(tones->AddTone(nullptr, &id), qlxaudNotInitialized);
+  EXPECT_EQ(main_->last_error(), qlxaudNotInitialized);
 }
 
 TEST_F(ControlObject, StateGetterRefusesANullPointer) {
