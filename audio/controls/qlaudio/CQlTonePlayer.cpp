@@ -46,8 +46,9 @@ HRESULT CQlTonePlayer::Initialize() {
   return S_OK;
 }
 
+// The tones follow the client's choice of devices as the sound files do.
 bool CQlTonePlayer::DeviceChosen() const {
-  return m_pAudioDevice->GetRecordingDeviceId() != -1 || m_pAudioDevice->GetPlaybackDeviceId() != -1;
+  return m_pOwner->device_chosen();
 }
 
 HRESULT CQlTonePlayer::OpenFile(const char16_t* file_name, LONG* length_ms) {

@@ -241,6 +241,7 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // A chosen recording or playback device makes SetState restore the mixer
   // levels when recording ends.
   void set_device_chosen(bool chosen) { m_bDeviceChosen = chosen ? 1 : 0; }
+  bool device_chosen() const { return m_bDeviceChosen != 0; }
 
   // State a test or a later stage reads.
   const CQlXAudSettings& settings() const { return m_oSettings; }

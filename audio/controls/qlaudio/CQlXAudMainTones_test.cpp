@@ -92,6 +92,14 @@ class TonePlayer : public ControlTest {
     return id;
   }
   void Run(DWORD ms) { platform::Scheduler::Current().RunFor(ms); }
+  // The client picks the playback device as the audio wizard set it up.
+  void ChoosePlaybackDevice(int id) {
+    GetOrvAudioDevSimulation().nPlaybackDeviceId = id;
+    ComPtr<IAudioDevice> devices;
+    ASSERT_EQ(audio_->QueryInterface(IID_IAudioDevice, devices.PutVoid()), S_OK);
+    ASSERT_EQ(devices->ConfigurePlaybackDevice(BStr::FromUtf8("device=Speakers").get()), qlxaudOK);
+    GetOrvAudioDevSimulation().mixerInits.clear();
+  }
   // A known LastError that only a failure with qlxaudNotInitialized may
   // replace.
   void MarkLastError() {
@@ -316,7 +324,7 @@ TEST_F(TonePlayer, TheTonesWindowTakesNoneOfTheControlsEvents) {
 }
 
 TEST_F(TonePlayer, TheChosenPlaybackDeviceIsSelectedForTheTone) {
-  GetOrvAudioDevSimulation().nPlaybackDeviceId = 0;
+  ChoosePlaybackDevice(0);
   const LONG id = AddOk(Tone("beep.wav", 100));
   ASSERT_EQ(tones_->PlayTone(id), S_OK);
   Run(500);
@@ -336,7 +344,7 @@ TEST_F(TonePlayer, TheChosenPlaybackDeviceIsSelectedForTheTone) {
 }
 
 TEST_F(TonePlayer, AToneCannotBeAddedOnADeviceThatCannotBeChosen) {
-  GetOrvAudioDevSimulation().nPlaybackDeviceId = 7;
+  ChoosePlaybackDevice(7);
   LONG id = 0;
   EXPECT_EQ(Add(Tone("beep.wav", 100), &id), qlxaudOutOfRange);
   EXPECT_EQ(main_->tone_count(), 0u);
