@@ -424,6 +424,57 @@ TEST_F(TonePlayer, ASinkMayRemoveTonesWhileTheyAreBeingRemoved) {
   EXPECT_EQ(main_->tone_count(), 0u);
 }
 
+// The tones need the audio driver; without the control driver they only
+// say so in the log.
+class TonePlayerDrivers : public ControlTest {
+ protected:
+  void SetUp() override {
+    GetAudioDriverSimulation().Reset();
+    GetControlDriverSimulation().Reset();
+    GetOrvAudioDevSimulation().Reset();
+    ControlTest::SetUp();
+  }
+  void TearDown() override {
+    if (audio_) audio_->Deinitialize();
+    platform::Scheduler::Current().DiscardPending();
+    ControlTest::TearDown();
+    CQlXAudAudioDevice::SetDriverLibrary("QlAudioDrv.dll");
+    GetControlDriverSimulation().Reset();
+  }
+  platform::VirtualTimeScope time_;
+};
+
+TEST_F(TonePlayerDrivers, WithoutTheAudioDriverNothingIsAdded) {
+  CQlXAudAudioDevice::SetDriverLibrary("Missing.dll");
+  ASSERT_EQ(audio_->Initialize(), qlxaudOK) << "the control driver alone is enough for the control";
+  ComPtr<ITonePlayer> tones;
+  ASSERT_EQ(audio_->QueryInterface(IID_ITonePlayer, tones.PutVoid()), S_OK);
+  const std::string path = (folder_ / "beep.wav").string();
+  WriteWave(path, Ramp(100));
+  LONG id = 0;
+  EXPECT_EQ(tones->AddTone(BStr::FromUtf8(path).get(), &id), qlxaudNotInitialized);
+  EXPECT_EQ(main_->last_error(), qlxaudNotInitialized);
+  EXPECT_EQ(main_->tone_count(), 0u);
+  EXPECT_THAT(Log(), HasSubstr("Error: Audio MCI driver is not initialized."));
+}
+
+TEST_F(TonePlayerDrivers, WithoutTheControlDriverTonesStillPlay) {
+  GetControlDriverSimulation().openThrows = true;
+  ASSERT_EQ(audio_->Initialize(), qlxaudOK);
+  ComPtr<ITonePlayer> tones;
+  ASSERT_EQ(audio_->QueryInterface(IID_ITonePlayer, tones.PutVoid()), S_OK);
+  ConnectTo(main_->ToneEventsPoint());
+  const std::string path = (folder_ / "beep.wav").string();
+  WriteWave(path, Ramp(100));
+  LONG id = 0;
+  ASSERT_EQ(tones->AddTone(BStr::FromUtf8(path).get(), &id), S_OK);
+  ASSERT_EQ(tones->PlayTone(id), S_OK);
+  platform::Scheduler::Current().RunFor(500);
+  EXPECT_THAT(events_, ElementsAre("ToneBeginPlay", "ToneEndPlay"));
+  EXPECT_EQ(tones->RemoveTone(id), S_OK);
+  EXPECT_THAT(Log(), HasSubstr("Error: Control MCI driver is not initialized."));
+}
+
 class TonePlayerNotInitialized : public ControlTest {};
 
 TEST_F(TonePlayerNotInitialized, EveryMemberRefusesAndKeepsTheRefusalAsLastError) {
