@@ -7,10 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/brxlog/brxlog.h"
+#include "platform/system/win_path.h"
 #include "platform/system/win_system.h"
 #include "snxapi/snx_test_util.h"
 
@@ -403,6 +408,87 @@ TEST(FileCompressionErrorText, ContainerResultsMapToCodeAndText) {
     EXPECT_EQ(CFileCompression::GetErrorText(c.result, &text), c.code);
     EXPECT_STREQ(text.GetBuffer(), c.text);
     EXPECT_EQ(CFileCompression::GetErrorText(c.result, nullptr), c.code);
+  }
+}
+
+// Logging switched on for one test through the logging library's ini file.
+class LogCapture {
+ public:
+  explicit LogCapture(const snx_test::ScratchFolder& dir) : log_(dir.File("snx.log")) {
+    const std::string ini = dir.File("BRXLOG.ini");
+    std::ofstream(ini) << "[BRXLOG]\nLoggingEnabled=1\nLogFile=" << log_ << "\n";
+    SetEnvironmentVariableA("BRXLOG_INI", ini.c_str());
+    BrxLogReconfigure();
+  }
+  ~LogCapture() {
+    SetEnvironmentVariableA("BRXLOG_INI", nullptr);
+    BrxLogReconfigure();
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  std::string Text() const {
+    std::ifstream in(log_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::string log_;
+};
+
+TEST_F(FileCompressionTest, FailuresAreLoggedWithTheirCodeAndText) {
+  const std::string container = Packed("memo.dss", Noise(50000));
+  snx_test::WriteAll(In("plain.txt"), Bytes(100, 'p'));
+  snx_test::WriteAll(Out("memo.zrd"), Bytes(1, 'x'));
+  const Bytes packed = snx_test::ReadAll(container);
+  snx_test::WriteAll(In("cut.zrd"), Bytes(packed.begin(), packed.begin() + 2000));
+  CallbackLog cancel;
+  cancel.cancel_from = 0;
+  struct Case {
+    const char* label;
+    std::function<DWORD(CFileCompression&)> run;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"not compressed",
+       [&](CFileCompression& c) {
+         return c.QlDecompressFile(In("plain.txt").c_str(), Out("").c_str(), nullptr, 0, 0);
+       },
+       {"ERROR (36) sourcefile not compressed!"}},
+      {"cut off",
+       [&](CFileCompression& c) {
+         return c.QlDecompressFile(In("cut.zrd").c_str(), Out("").c_str(), nullptr, 0, 0);
+       },
+       {"ERROR (16) Invalid file or read error"}},
+      {"stored name taken",
+       [&](CFileCompression& c) {
+         return c.QlDecompressFile(container.c_str(), In("").c_str(), nullptr, 0, 0);
+       },
+       {"ERROR (37) decompressed file already exists!",
+        "ERROR (37) " + platform::ToWindowsPath(In("memo.dss"))}},
+      {"destination taken",
+       [&](CFileCompression& c) {
+         return c.QlCompressFile(In("memo.dss").c_str(), Out("memo.zrd").c_str(), nullptr, 0, 0);
+       },
+       {"ERROR (37) destination file already exists!"}},
+      {"cancelled",
+       [&](CFileCompression& c) {
+         return c.QlCompressFile(In("memo.dss").c_str(), Out("new.zrd").c_str(), RecordingCallback,
+                                 Handle(cancel), 0);
+       },
+       {"INFO CANCEL returned by m_pfnCallback()"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    snx_test::ScratchFolder log_dir;
+    LogCapture log(log_dir);
+    CFileCompression compression;
+    EXPECT_NE(c.run(compression), SNX_OK);
+    const std::string text = log.Text();
+    for (const std::string& line : c.lines)
+      EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_NE(text.find("SNXAPI.DLL FileCompression("), std::string::npos) << text;
   }
 }
 
