@@ -1,7 +1,6 @@
 #include "snxapi/file_compression.h"
 
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "Tessel/brx_base/ql_file_name.h"

@@ -4,7 +4,8 @@
 // progress to the caller's callback, turns a cancel answer into SNX_CANCEL
 // and maps the container's results to SNX codes.
 //
-// Names may be native or in the Windows form. No function throws.
+// Names may be native or in the Windows form. Only the progress hook
+// throws, and only to leave the container call it came from.
 #pragma once
 
 #include <cstdint>

@@ -220,7 +220,11 @@ TEST_P(FileCompressionProgress, CancelAtAnyReportLeavesNoOutput) {
     log.cancel_from = cancel_from;
     EXPECT_EQ(Run(log), SNX_CANCEL);
     ASSERT_FALSE(log.calls.empty());
+    // The answer stops the work: no report follows the one answered with 2.
     EXPECT_GE(log.calls.back().percent, cancel_from);
+    EXPECT_EQ(std::count_if(log.calls.begin(), log.calls.end(),
+                            [&](const CallbackLog::Call& call) { return call.percent >= cancel_from; }),
+              1);
     EXPECT_EQ(OutCount(), 0u);
     // A cancelled call spoils nothing for the next one.
     CallbackLog go_on;
