@@ -2,6 +2,7 @@
 #include "codecs/QlAcmDriver.h"
 
 #include <new>
+#include <utility>
 
 #include "codecs/BuiltInStreams.h"
 #include "codecs/codec_log.h"
@@ -22,15 +23,7 @@ const BuiltInStreamOps* BuiltIn(ECodecType engine, bool& built_in) {
 
 template <typename Body>
 MMRESULT Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    CODEC_LOG_ERROR(MMSYSERR_NOMEM, "out of memory");
-    return MMSYSERR_NOMEM;
-  } catch (...) {
-    CODEC_LOG_ERROR(MMSYSERR_ERROR, "unexpected failure");
-    return MMSYSERR_ERROR;
-  }
+  return codecs::GuardedEntry(kCodecLogUnit, std::forward<Body>(body));
 }
 
 MMRESULT Failed(MMRESULT code, const char* text) {

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <utility>
 
 #include "codecs/BuiltInStreams.h"
 #include "codecs/SpeexStream.h"
@@ -43,15 +44,7 @@ LiveStreams& Live() {
 
 template <typename Body>
 MMRESULT Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    CODEC_LOG_ERROR(MMSYSERR_NOMEM, "out of memory");
-    return MMSYSERR_NOMEM;
-  } catch (...) {
-    CODEC_LOG_ERROR(MMSYSERR_ERROR, "unexpected failure");
-    return MMSYSERR_ERROR;
-  }
+  return codecs::GuardedEntry(kCodecLogUnit, std::forward<Body>(body));
 }
 
 MMRESULT Failed(MMRESULT code, const char* text) {

@@ -4,7 +4,10 @@
 // before it uses the macros. The logging DLL formats nothing while it is off.
 #pragma once
 
+#include <new>
+
 #include "platform/brxlog/brxlog.h"
+#include "platform/system/win_error.h"
 
 inline constexpr char kCodecModuleName[] = "QlAcmDriver";
 
@@ -21,3 +24,22 @@ inline constexpr char kCodecModuleName[] = "QlAcmDriver";
   BrxLogDetail(kCodecModuleName, kCodecLogUnit, __LINE__, name, format, value)
 #define CODEC_LOG_ERROR(code, message) \
   BrxLogError(kCodecModuleName, kCodecLogUnit, __LINE__, static_cast<DWORD>(code), message)
+
+namespace codecs {
+
+// The choke point of a driver entry point: an exception leaves `body` as
+// its MMRESULT, logged under the calling `unit`.
+template <typename Body>
+MMRESULT GuardedEntry(const char* unit, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    BrxLogError(kCodecModuleName, unit, __LINE__, MMSYSERR_NOMEM, "out of memory");
+    return MMSYSERR_NOMEM;
+  } catch (...) {
+    BrxLogError(kCodecModuleName, unit, __LINE__, MMSYSERR_ERROR, "unexpected failure");
+    return MMSYSERR_ERROR;
+  }
+}
+
+}  // namespace codecs
