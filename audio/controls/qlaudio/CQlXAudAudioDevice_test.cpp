@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/controls/qlaudio/CQlXAudButtonDevice.h"
+#include "audio/controls/qlaudio/CQlXAudRecordingLogging.h"
 #include "platform/audiodrv/AudioDriverSimulation.h"
 #include "platform/ctrldrv/ControlDriverSimulation.h"
 #include "platform/driverproto/driver_protocol.h"
@@ -15,22 +16,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// A logger that keeps its lines instead of handing them to the library.
-class RecordingLogging : public CQlXAudioLogging {
- public:
-  bool Log(const CQlXLogContext& context, const char* text, int level, const char*, int) override {
-    lines.push_back({context, text, level});
-    return true;
-  }
-  bool IsEnabled(const CQlXLogContext&, int) override { return true; }
-
-  struct Line {
-    CQlXLogContext context;
-    std::string text;
-    int level;
-  };
-  std::vector<Line> lines;
-};
+using qlaudio_test::RecordingLogging;
 
 // The device with access to what the control's wrappers set.
 class TestAudioDevice : public CQlXAudAudioDevice {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
+#include "audio/controls/qlaudio/CQlXAudRecordingLogging.h"
 #include "platform/com/registry_access.h"
 #include "platform/ctrldrv/ControlDriverSimulation.h"
 #include "platform/driverproto/driver_protocol.h"
@@ -22,29 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-class RecordingLogging : public CQlXAudioLogging {
- public:
-  bool Log(const CQlXLogContext& context, const char* text, int level, const char*, int) override {
-    lines.push_back({context, text, level});
-    return true;
-  }
-  bool IsEnabled(const CQlXLogContext&, int) override { return true; }
-
-  struct Line {
-    CQlXLogContext context;
-    std::string text;
-    int level;
-  };
-  std::vector<Line> lines;
-
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> errors;
-    for (const Line& line : lines) {
-      if (line.level == kLogError) errors.push_back(line.text);
-    }
-    return errors;
-  }
-};
+using qlaudio_test::RecordingLogging;
 
 const HWND kWindow = reinterpret_cast<HWND>(static_cast<DWORD_PTR>(0x4711));
 constexpr DWORD kWindowWord = 0x4711;

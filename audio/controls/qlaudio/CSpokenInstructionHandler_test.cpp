@@ -1,5 +1,7 @@
 #include "audio/controls/qlaudio/CSpokenInstructionHandler.h"
 
+#include "audio/controls/qlaudio/CQlXAudRecordingLogging.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,15 +28,7 @@ using snx_test::Bytes;
 
 constexpr DWORD kFree = CInstructionList::kFreePosition;
 
-class RecordingLogging : public CQlXAudioLogging {
- public:
-  bool Log(const CQlXLogContext& context, const char* text, int level, const char*, int) override {
-    if (level == kLogError && (context.dwFlags & kLogErrorFlag) != 0) errors.push_back(text);
-    return true;
-  }
-  bool IsEnabled(const CQlXLogContext&, int) override { return true; }
-  std::vector<std::string> errors;
-};
+using qlaudio_test::RecordingLogging;
 
 Bytes MarkerBytes(const Pairs& pairs) {
   Bytes bytes(256, 0xFF);
@@ -295,14 +289,14 @@ TEST_F(SpokenInstructions, SetListTakesTwoRowArraysOfIntegers) {
     ASSERT_NE(c.array, nullptr) << c.what;
     Load(old);
     handler_.ClearChanged();
-    log_.errors.clear();
+    log_.lines.clear();
     EXPECT_EQ(handler_.SetList(c.array.get()), c.result) << c.what;
     EXPECT_EQ(Used(handler_.list()), c.pairs) << c.what;
     EXPECT_EQ(handler_.IsChanged(), c.result == qlxaudOK) << c.what;
     if (c.error) {
-      EXPECT_THAT(log_.errors, ElementsAre(c.error)) << c.what;
+      EXPECT_THAT(log_.Errors(), ElementsAre(c.error)) << c.what;
     } else {
-      EXPECT_TRUE(log_.errors.empty()) << c.what;
+      EXPECT_TRUE(log_.Errors().empty()) << c.what;
     }
   }
   EXPECT_EQ(handler_.SetList(nullptr), qlxaudPOINTER);
@@ -659,7 +653,7 @@ TEST_F(SpokenInstructions, LongFileNamesNeverOverflowTheNameField) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     snx_test::WriteAll(path, WavWithMarkers({{100, 200}}));
     CSpokenInstructionHandler handler(&log_);
-    log_.errors.clear();
+    log_.lines.clear();
     ASSERT_EQ(handler.LoadFromFile(path.c_str()), qlxaudOK) << length;
     EXPECT_EQ(Used(handler.list()), (Pairs{{100, 200}})) << length;
     ASSERT_EQ(handler.StartInstruction(900), qlxaudOK);
@@ -667,7 +661,7 @@ TEST_F(SpokenInstructions, LongFileNamesNeverOverflowTheNameField) {
     EXPECT_EQ(handler.WriteToFile(), fits) << length;
     EXPECT_EQ(ReadMarkers(path), MarkerBytes(fits ? Pairs{{100, 200}, {900, 900}} : Pairs{{100, 200}}))
         << length;
-    EXPECT_EQ(log_.errors.size(), fits ? 0u : 1u) << length;
+    EXPECT_EQ(log_.Errors().size(), fits ? 0u : 1u) << length;
     EXPECT_TRUE(handler.WriteToFileAs(path.c_str())) << length;
     std::filesystem::remove_all(File("long"));
   }
