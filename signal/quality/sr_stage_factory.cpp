@@ -1,0 +1,37 @@
+#include "signal/quality/sr_stage_factory.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "signal/quality/sr_collect_sound_block.h"
+#include "signal/quality/sr_dc_filter.h"
+#include "signal/quality/sr_moving_average_filter.h"
+
+namespace {
+
+template <class Stage>
+std::unique_ptr<SRSoundFilter> Make(const SRSoundFilterPars& pars,
+                                    std::unique_ptr<SRSoundFilter>& downstream) {
+  return std::make_unique<Stage>(pars, std::move(downstream));
+}
+
+}  // namespace
+
+std::unique_ptr<SRSoundFilter> CreateStage(SROperatorType type, const SRSoundFilterPars* pars,
+                                           std::unique_ptr<SRSoundFilter>& downstream) {
+  if (type < SROP_COLLECT_SOUND_BLOCK || type > SROP_LIMITER_DETECTOR || type == 3) return nullptr;
+  if (pars == nullptr) {
+    throw std::invalid_argument("stage type " + std::to_string(type) + " without parameters");
+  }
+  switch (type) {
+    case SROP_COLLECT_SOUND_BLOCK:
+      return Make<SRCollectSoundBlock>(*pars, downstream);
+    case SROP_MOVING_AVERAGE_FILTER:
+      return Make<SRMovingAverageFilter>(*pars, downstream);
+    case SROP_DC_FILTER:
+      return Make<SRDCFilter>(*pars, downstream);
+    default:
+      throw std::logic_error("stage type " + std::to_string(type) + " is not available");
+  }
+}
