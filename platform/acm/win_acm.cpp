@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/acm/acm_drivers.h"
+#include "platform/acm/mp3_converter.h"
 #include "platform/acm/pcm_converter.h"
 #include "platform/system/handle_table.h"
 
@@ -17,6 +18,7 @@ using platform::HandleTable;
 using platform::acm::Converter;
 using platform::acm::Driver;
 using platform::acm::DriverStream;
+using platform::acm::Mp3Converter;
 using platform::acm::PcmConverter;
 
 // What a header looked like when it was prepared.
@@ -80,6 +82,10 @@ MMRESULT OpenConverter(const WAVEFORMATEX& source, const WAVEFORMATEX& destinati
   if (IsPcm(source) && IsPcm(destination)) {
     if (!PcmConverter::Accepts(source) || !PcmConverter::Accepts(destination)) return ACMERR_NOTPOSSIBLE;
     converter = std::make_unique<PcmConverter>(source, destination);
+    return MMSYSERR_NOERROR;
+  }
+  if (Mp3Converter::Accepts(source, destination)) {
+    converter = std::make_unique<Mp3Converter>(source, destination);
     return MMSYSERR_NOERROR;
   }
   for (auto& driver : Drivers().Snapshot()) {

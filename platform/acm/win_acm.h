@@ -2,8 +2,9 @@
 // that convert between wave formats, format suggestion, metrics, and drivers
 // added by their driver procedure.
 //
-// PCM to PCM (8 or 16 bits, 1 or 2 channels, the rates of kPcmRates) is
-// converted by the manager itself. Every other conversion goes to the added
+// PCM to PCM (8 or 16 bits, 1 or 2 channels, the rates of kPcmRates) and
+// MPEG layer 3 to 16-bit PCM (see mp3_converter.h) are converted by the
+// manager itself. Every other conversion goes to the added
 // drivers, asked in the order they were added; when none takes it the answer
 // is ACMERR_NOTPOSSIBLE. No codec of its own stands behind the manager.
 //
@@ -93,6 +94,12 @@ using LPACMSTREAMHEADER = ACMSTREAMHEADER*;
 // 12 extra bytes.
 inline constexpr WORD WAVE_FORMAT_MPEGLAYER3 = 0x0055;
 inline constexpr WORD MPEGLAYER3_WFX_EXTRA_BYTES = 12;
+inline constexpr WORD MPEGLAYER3_ID_UNKNOWN = 0;
+inline constexpr WORD MPEGLAYER3_ID_MPEG = 1;
+inline constexpr WORD MPEGLAYER3_ID_CONSTANTFRAMESIZE = 2;
+inline constexpr DWORD MPEGLAYER3_FLAG_PADDING_ISO = 0;
+inline constexpr DWORD MPEGLAYER3_FLAG_PADDING_ON = 1;
+inline constexpr DWORD MPEGLAYER3_FLAG_PADDING_OFF = 2;
 #pragma pack(push, 1)
 struct MPEGLAYER3WAVEFORMAT {
   WAVEFORMATEX wfx;
