@@ -1,0 +1,200 @@
+#include "signal/srprep/spectrum.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "signal/srprep/dsp_signal.h"
+#include "signal/srprep/dsp_window.h"
+
+namespace SRPREP {
+namespace {
+
+constexpr double kRate = 16000.0;
+constexpr int kFrame = 960;  // 60 ms
+
+std::vector<float> Tone(double hz, double amplitude, int n, double rate = kRate, double phase = 0.0) {
+  std::vector<float> x(static_cast<std::size_t>(n));
+  sine(x.data(), n, hz / rate, phase);
+  for (auto& v : x) v = static_cast<float>(v * amplitude);
+  return x;
+}
+
+std::vector<float> Noise(int n, unsigned seed, double amplitude) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> value(-amplitude, amplitude);
+  std::vector<float> x(static_cast<std::size_t>(n));
+  for (auto& v : x) v = static_cast<float>(value(random));
+  return x;
+}
+
+class SpectrumTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(spectrum_.SetUp(kFrame, kRate)); }
+  CSpectrum spectrum_;
+};
+
+TEST_F(SpectrumTest, SixtyMillisecondFrameAtSixteenKilohertz) {
+  EXPECT_EQ(spectrum_.TransformSize(), 4096);
+  EXPECT_EQ(spectrum_.Bins(), 2049);
+  EXPECT_DOUBLE_EQ(spectrum_.BinSpacing(), 3.90625);
+  EXPECT_EQ(spectrum_.LifterLength(), 23);  // 16000 / 700 rounded
+  double sum = 0.0;
+  for (const float w : spectrum_.Window()) sum += w;
+  EXPECT_NEAR(sum, 2.0, 1e-5) << "normalised to 2 / sum";
+  // A Hann window's noise bandwidth is 1.5 of its own bins, N / L of ours.
+  EXPECT_NEAR(spectrum_.EquivalentNoiseBandwidth(), 1.5 * 4096.0 / kFrame, 0.1);
+  // The Hann main lobe reaches its first null 2 frame bins = 8.5 of ours out;
+  // 30 dB down lies inside it.
+  EXPECT_GT(spectrum_.MainLobeHalfWidth(30.0), 3);
+  EXPECT_LE(spectrum_.MainLobeHalfWidth(30.0), 8);
+  EXPECT_LE(spectrum_.MainLobeHalfWidth(30.0), spectrum_.MainLobeHalfWidth(60.0));
+}
+
+TEST_F(SpectrumTest, SineOnABinPeaksThereWithItsAmplitudeOverN) {
+  constexpr double kAmplitude = 1000.0;
+  const int bin = 256;  // 1000 Hz
+  const auto x = Tone(bin * spectrum_.BinSpacing(), kAmplitude, kFrame);
+  const float* power = spectrum_.PowerSpectrum(x.data());
+  ASSERT_NE(power, nullptr);
+  int best = 0;
+  for (int k = 1; k < spectrum_.Bins(); ++k) {
+    if (power[k] > power[best]) best = k;
+  }
+  EXPECT_EQ(best, bin);
+  const double expected = std::pow(kAmplitude / 4096.0, 2.0);
+  EXPECT_NEAR(power[bin] / expected, 1.0, 0.01);
+  const float* log_power = spectrum_.LogPower();
+  EXPECT_NEAR(log_power[bin], std::log(power[bin]), 1e-5);
+}
+
+TEST_F(SpectrumTest, PeakBetweenBinsIsFoundAndRefined) {
+  const double hz = 1234.5;
+  const auto x = Tone(hz, 3000.0, kFrame);
+  spectrum_.PowerSpectrum(x.data());
+  float power = -1.0f;
+  float position = -1.0f;
+  const int target = static_cast<int>(hz / spectrum_.BinSpacing()) + 2;  // a little off the peak
+  ASSERT_TRUE(spectrum_.FindPeak(0, target, &power, &position));
+  EXPECT_NEAR(position * spectrum_.BinSpacing(), hz, 0.3);
+  EXPECT_NEAR(std::sqrt(power) * 4096.0 / 3000.0, 1.0, 0.05);
+}
+
+TEST_F(SpectrumTest, FindPeakWithoutMaximaLeavesTheOutsAlone) {
+  // Silence: a flat spectrum has no strict local maximum anywhere.
+  std::vector<float> frame(kFrame, 0.0f);
+  spectrum_.PowerSpectrum(frame.data());
+  float power = -1.0f;
+  float position = -1.0f;
+  EXPECT_FALSE(spectrum_.FindPeak(0, 500, &power, &position));
+  EXPECT_EQ(power, -1.0f);
+  EXPECT_EQ(position, -1.0f);
+  EXPECT_FALSE(spectrum_.FindPeak(1, 500, &power, &position)) << "only one row is kept";
+}
+
+TEST_F(SpectrumTest, SilentFrameHasTheLogFloorAndIsNotVoiced) {
+  const std::vector<float> frame(kFrame, 0.0f);
+  const float* log_power = spectrum_.LogPower(frame.data());
+  ASSERT_NE(log_power, nullptr);
+  for (int k = 0; k < spectrum_.Bins(); ++k) ASSERT_EQ(log_power[k], -300.0f) << k;
+  EXPECT_FALSE(spectrum_.IsVoiced());
+}
+
+TEST(SpectrumVoicingTest, ToneIsVoicedAndNoiseIsNot) {
+  CSpectrum spectrum;
+  ASSERT_TRUE(spectrum.SetUp(480, 8000.0));
+  spectrum.PowerSpectrum(Tone(230.0, 5000.0, 480, 8000.0).data());
+  EXPECT_TRUE(spectrum.IsVoiced());
+  for (unsigned seed = 1; seed <= 5; ++seed) {
+    spectrum.PowerSpectrum(Noise(480, seed, 5000.0).data());
+    EXPECT_FALSE(spectrum.IsVoiced()) << "seed " << seed;
+  }
+}
+
+TEST_F(SpectrumTest, ProductsAreComputedOncePerFrameAndFollowTheNewFrame) {
+  const auto low = Tone(500.0, 1000.0, kFrame);
+  const auto high = Tone(3000.0, 1000.0, kFrame);
+  const float* first = spectrum_.PowerSpectrum(low.data());
+  const float at_500 = first[128];
+  EXPECT_EQ(spectrum_.PowerSpectrum(), first) << "a null frame gives the last one's product";
+  EXPECT_EQ(spectrum_.PowerSpectrum()[128], at_500);
+  spectrum_.PowerSpectrum(high.data());
+  EXPECT_LT(spectrum_.PowerSpectrum()[128], at_500 * 1e-3f);
+  spectrum_.Reset();
+  EXPECT_EQ(spectrum_.PowerSpectrum(), nullptr) << "nothing after a reset until a frame is given";
+}
+
+TEST_F(SpectrumTest, SmoothedLogSpectrumOfAFlatSpectrumIsFlat) {
+  // White noise of many frames has no single flat spectrum; a unit impulse does.
+  std::vector<float> impulse(kFrame, 0.0f);
+  impulse[kFrame / 2] = 1.0f;
+  CSpectrum rectangular;
+  rectangular.SetWindow(kWindowRectangular, 0.0, 0.0);
+  ASSERT_TRUE(rectangular.SetUp(kFrame, kRate));
+  const float* log_power = rectangular.LogPower(impulse.data());
+  const float* smoothed = rectangular.SmoothedLogSpectrum();
+  ASSERT_NE(smoothed, nullptr);
+  for (int k = 0; k < rectangular.Bins(); k += 97) {
+    EXPECT_NEAR(smoothed[2 * k], log_power[0], 1e-3) << k;
+  }
+}
+
+TEST_F(SpectrumTest, WindowResponseModelsTheBinsOfASinusoid) {
+  const double position = 300.3;
+  const double amplitude = 2000.0;
+  const auto x = Tone(position * spectrum_.BinSpacing(), amplitude, kFrame, kRate, 0.7);
+  const float* complex = spectrum_.ComplexSpectrum(x.data());
+  // The model's phase is whatever makes the centre bin agree; the others follow.
+  const int centre = 300;
+  const double phase =
+      std::atan2(complex[2 * centre + 1], complex[2 * centre]) - spectrum_.WindowPhase(position, centre);
+  const double peak = std::hypot(complex[2 * centre], complex[2 * centre + 1]);
+  for (int k = centre - 4; k <= centre + 4; ++k) {
+    const auto r = spectrum_.WindowResponse(amplitude, phase, position, k);
+    EXPECT_NEAR(r.re, complex[2 * k], 0.02 * peak) << k;
+    EXPECT_NEAR(r.im, complex[2 * k + 1], 0.02 * peak) << k;
+  }
+}
+
+TEST_F(SpectrumTest, SubtractingTheSinusoidLeavesLittleOfItsPeak) {
+  const auto x = Tone(2000.7, 2000.0, kFrame, kRate, 0.3);
+  const float* power = spectrum_.PowerSpectrum(x.data());
+  const int bin = 512;
+  const float before = power[bin];
+  spectrum_.SubtractSinusoid(bin);
+  EXPECT_LT(spectrum_.PowerSpectrum()[bin], before * 1e-3f);
+}
+
+TEST_F(SpectrumTest, RefiningTwoPeaksMovesThemTowardsTheirTones) {
+  const double a = 250.4;
+  const double b = 262.6;  // close enough for the lobes to overlap
+  auto x = Tone(a * spectrum_.BinSpacing(), 1000.0, kFrame);
+  const auto y = Tone(b * spectrum_.BinSpacing(), 1000.0, kFrame, kRate, 1.0);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] += y[i];
+  spectrum_.PowerSpectrum(x.data());
+  std::vector<SpectralPeak> peaks = {{1000.0f / 4096, 250.0f, 0.0f, 0}, {1000.0f / 4096, 263.0f, 0.0f, 0}};
+  for (int pass = 0; pass < 4; ++pass) spectrum_.RefinePeaks(0, peaks);
+  EXPECT_NEAR(peaks[0].position, a, 0.2);
+  EXPECT_NEAR(peaks[1].position, b, 0.2);
+}
+
+TEST(SpectrumSetUpTest, RefusesWhatCannotBeAnalysed) {
+  CSpectrum spectrum;
+  EXPECT_FALSE(spectrum.SetUp(1, kRate));
+  EXPECT_FALSE(spectrum.SetUp(960, 0.0));
+  spectrum.SetWindow(9, 0.0, 0.0);
+  EXPECT_FALSE(spectrum.SetUp(960, kRate));
+  const std::vector<float> frame(960, 1.0f);
+  EXPECT_EQ(spectrum.PowerSpectrum(frame.data()), nullptr);
+  EXPECT_FALSE(spectrum.IsVoiced());
+  spectrum.SetWindow(kWindowHann, 8.0, 0.0);
+  ASSERT_TRUE(spectrum.SetUpSeconds(0.03, 8000.0));
+  EXPECT_EQ(spectrum.FrameLength(), 240);
+  EXPECT_EQ(spectrum.TransformSize(), 1024);
+}
+
+}  // namespace
+}  // namespace SRPREP
