@@ -11,34 +11,27 @@
 #include <stdexcept>
 #include <vector>
 
+#include "signal/quality/sr_sample_sink_for_tests.h"
+
 namespace {
 
 using Samples = std::vector<std::int16_t>;
-
-class Sink : public SRSoundFilter {
- public:
-  Sink() : SRSoundFilter(SRSoundFilterPars(), nullptr) {}
-  void InputSample16(std::int16_t sample) override { samples.push_back(sample); }
-  Samples samples;
-};
 
 struct DcFilter {
   explicit DcFilter(double rate) {
     SRDefParamsEntry entry;
     entry.values = {rate, 150};
-    auto sink_owned = std::make_unique<Sink>();
+    auto sink_owned = std::make_unique<SRSampleSink>();
     sink = sink_owned.get();
     filter = std::make_unique<SRDCFilter>(SRDCFPars(entry), std::move(sink_owned));
   }
   Samples Run(const Samples& input) {
     for (std::int16_t s : input) filter->InputSample16(s);
     filter->EndOfInput();
-    Samples out = std::move(sink->samples);
-    sink->samples.clear();
-    return out;
+    return sink->Take();
   }
   std::unique_ptr<SRDCFilter> filter;
-  Sink* sink = nullptr;
+  SRSampleSink* sink = nullptr;
 };
 
 Samples Tone(double rate, double hz, double amplitude, double offset, std::size_t n) {

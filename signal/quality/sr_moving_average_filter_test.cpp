@@ -8,35 +8,27 @@
 #include <stdexcept>
 #include <vector>
 
+#include "signal/quality/sr_sample_sink_for_tests.h"
+
 namespace {
 
 using Samples = std::vector<std::int16_t>;
-
-// The end of a chain: keeps what it is given.
-class Sink : public SRSoundFilter {
- public:
-  Sink() : SRSoundFilter(SRSoundFilterPars(), nullptr) {}
-  void InputSample16(std::int16_t sample) override { samples.push_back(sample); }
-  Samples samples;
-};
 
 struct Averager {
   explicit Averager(std::int32_t length) {
     SRDefParamsEntry entry;
     entry.values = {static_cast<double>(length), 0};
-    auto sink_owned = std::make_unique<Sink>();
+    auto sink_owned = std::make_unique<SRSampleSink>();
     sink = sink_owned.get();
     filter = std::make_unique<SRMovingAverageFilter>(SRMovingAFPars(entry), std::move(sink_owned));
   }
   Samples Run(const Samples& input) {
     for (std::int16_t s : input) filter->InputSample16(s);
     filter->EndOfInput();
-    Samples out = std::move(sink->samples);
-    sink->samples.clear();
-    return out;
+    return sink->Take();
   }
   std::unique_ptr<SRMovingAverageFilter> filter;
-  Sink* sink = nullptr;
+  SRSampleSink* sink = nullptr;
 };
 
 // Output k is the truncated mean of the inputs k + L/2 - L + 1 to k + L/2,

@@ -180,6 +180,11 @@ void SRDisDResult::Print(SRT_BASE::CQlLogFile* log) const {
 void SRClippingDResult::Print(SRT_BASE::CQlLogFile* log) const {
   if (log == nullptr) return;
   WriteReal(*log, avg_period == -1.0 ? Line::kClippingPercent : Line::kClippingPeriod, clipping);
+  PrintPeriodLines(log);
+}
+
+void SRClippingDResult::PrintPeriodLines(SRT_BASE::CQlLogFile* log) const {
+  if (log == nullptr) return;
   WriteReal(*log, Line::kAveragePeriod, avg_period);
   WriteReal(*log, Line::kStdPeriod, std_period);
   WriteReal(*log, Line::kRelStdPeriod, rel_std_period);

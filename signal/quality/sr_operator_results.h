@@ -80,6 +80,9 @@ struct SRDisDResult : SRSoundOperatorResult {
 
 struct SRClippingDResult : SRSoundOperatorResult {
   void Print(SRT_BASE::CQlLogFile* log) const override;
+  // The lines of Print after the clipping line: period statistics and
+  // overflow rate.
+  void PrintPeriodLines(SRT_BASE::CQlLogFile* log) const;
   bool IsBad() const override { return clipping >= 50.0; }
   void WriteLabel(SRT_BASE::CQlLogFile* log, const std::int32_t& position) const override;
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "signal/quality/sr_clipping_detector.h"
 #include "signal/quality/sr_collect_sound_block.h"
 #include "signal/quality/sr_dc_filter.h"
 #include "signal/quality/sr_moving_average_filter.h"
@@ -31,6 +32,8 @@ std::unique_ptr<SRSoundFilter> CreateStage(SROperatorType type, const SRSoundFil
       return Make<SRMovingAverageFilter>(*pars, downstream);
     case SROP_DC_FILTER:
       return Make<SRDCFilter>(*pars, downstream);
+    case SROP_CLIPPING_DETECTOR:
+      return Make<SRClippingDetector>(*pars, downstream);
     default:
       throw std::logic_error("stage type " + std::to_string(type) + " is not available");
   }
