@@ -83,6 +83,23 @@ TEST_F(SpectrumTest, PeakBetweenBinsIsFoundAndRefined) {
   EXPECT_NEAR(std::sqrt(power) * 4096.0 / 3000.0, 1.0, 0.05);
 }
 
+TEST_F(SpectrumTest, AmongSeveralCandidatesTheStrongOnesAreKept) {
+  // A tone at bin 300.2 with weaker ones 4 bins above and 6 below: more than
+  // two candidates lie in reach of the target, and the tone itself, the
+  // strongest and nearest, must not be dropped for weaker ones.
+  const double bin = spectrum_.BinSpacing();
+  auto x = Tone(300.2 * bin, 1.0, kFrame);
+  const auto above = Tone(304.2 * bin, 0.5, kFrame, kRate, 1.0);
+  const auto below = Tone(294.2 * bin, 0.5, kFrame, kRate, 2.0);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] += above[i] + below[i];
+  spectrum_.PowerSpectrum(x.data());
+  float power = 0.0f;
+  float position = 0.0f;
+  ASSERT_TRUE(spectrum_.FindPeak(0, 300, &power, &position));
+  EXPECT_NEAR(position, 300.2, 0.2);
+  EXPECT_GT(std::sqrt(power) * 4096.0, 0.6) << "more than the weaker tones could give";
+}
+
 TEST_F(SpectrumTest, FindPeakWithoutMaximaLeavesTheOutsAlone) {
   // Silence: a flat spectrum has no strict local maximum anywhere.
   std::vector<float> frame(kFrame, 0.0f);
