@@ -228,9 +228,9 @@ Samples TestSignal(std::size_t n) {
   return s;
 }
 
-// The whole input at once against the same input in uneven pieces, the
-// output taken after each piece: the chain keeps its state across pieces.
-TEST(SoundProcessor, PiecesGiveTheSameOutputAsTheWhole) {
+// The whole input at once against the same input in uneven chunks, the
+// output taken after each chunk: the chain keeps its state across chunks.
+TEST(SoundProcessor, ChunksGiveTheSameOutputAsTheWhole) {
   auto make = [] {
     SRParsList list;
     Add(list, SROP_DC_FILTER, DcPars(16000));
@@ -246,12 +246,12 @@ TEST(SoundProcessor, PiecesGiveTheSameOutputAsTheWhole) {
   const Samples expected = Take(*whole.GetOutput());
   ASSERT_EQ(expected.size(), input.size());
 
-  for (std::size_t piece : {1U, 7U, 160U, 1001U}) {
-    SCOPED_TRACE(piece);
+  for (std::size_t chunk : {1U, 7U, 160U, 1001U}) {
+    SCOPED_TRACE(chunk);
     SRSoundProcessor processor(make());
     Samples got;
-    for (std::size_t start = 0; start < input.size(); start += piece) {
-      for (std::size_t i = start; i < std::min(input.size(), start + piece); ++i) {
+    for (std::size_t start = 0; start < input.size(); start += chunk) {
+      for (std::size_t i = start; i < std::min(input.size(), start + chunk); ++i) {
         processor.GetHead()->InputSample16(input[i]);
       }
       const Samples part = Take(*processor.GetOutput());
