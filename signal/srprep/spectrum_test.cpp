@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -196,6 +197,47 @@ TEST_F(SpectrumTest, RefiningTwoPeaksMovesThemTowardsTheirTones) {
   for (int pass = 0; pass < 4; ++pass) spectrum_.RefinePeaks(0, peaks);
   EXPECT_NEAR(peaks[0].position, a, 0.2);
   EXPECT_NEAR(peaks[1].position, b, 0.2);
+}
+
+TEST_F(SpectrumTest, FitErrorIsSmallForAToneAndLargeForNoise) {
+  const auto tone = Tone(1500.3, 1000.0, kFrame);
+  const float* power = spectrum_.PowerSpectrum(tone.data());
+  const int bin = static_cast<int>(std::lround(1500.3 / spectrum_.BinSpacing()));
+  const double tone_error = spectrum_.FitError(power, spectrum_.Bins(), bin);
+  const auto noise = Noise(kFrame, 9, 1000.0);
+  power = spectrum_.PowerSpectrum(noise.data());
+  int peak = 200;
+  while (!(power[peak] > power[peak - 1] && power[peak] > power[peak + 1])) ++peak;
+  const double noise_error = spectrum_.FitError(power, spectrum_.Bins(), peak);
+  EXPECT_LT(tone_error, 0.1);
+  EXPECT_GT(noise_error, 10.0 * tone_error);
+  EXPECT_EQ(spectrum_.FitError(power, spectrum_.Bins(), 0), 0.0) << "no neighbour on the left";
+}
+
+TEST_F(SpectrumTest, LpcEnvelopeFollowsTheShapeOfAnAutoregressiveSource) {
+  // x[n] = 1.3 x[n-1] - 0.6 x[n-2] + noise: its spectrum is 1 / |A(w)|^2.
+  std::mt19937 random(5);
+  std::normal_distribution<double> noise(0.0, 100.0);
+  std::vector<float> x(kFrame);
+  double x1 = 0.0;
+  double x2 = 0.0;
+  for (int i = -300; i < kFrame; ++i) {
+    const double value = 1.3 * x1 - 0.6 * x2 + noise(random);
+    x2 = x1;
+    x1 = value;
+    if (i >= 0) x[static_cast<std::size_t>(i)] = static_cast<float>(value);
+  }
+  const float* envelope = spectrum_.LPCEnvelope(x.data());
+  ASSERT_NE(envelope, nullptr);
+  const auto log_inverse_a = [](double w) {
+    const std::complex<double> a = 1.0 - 1.3 * std::polar(1.0, -w) + 0.6 * std::polar(1.0, -2.0 * w);
+    return -std::log(std::norm(a));
+  };
+  const int n = spectrum_.TransformSize();
+  for (int k = 0; k <= n / 2; k += 128) {
+    const double w = 2.0 * std::numbers::pi * k / n;
+    EXPECT_NEAR(envelope[k] - envelope[0], log_inverse_a(w) - log_inverse_a(0.0), 0.5) << "index " << k;
+  }
 }
 
 TEST(SpectrumSetUpTest, RefusesWhatCannotBeAnalysed) {
