@@ -24,7 +24,7 @@ void SRSoundProcessor::BuildChain(const SRParsList& list) {
   std::vector<SRHistogram*> histograms;
   // Built from the tail, so that each stage is handed the one behind it.
   for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
-    std::unique_ptr<SRSoundFilter> stage = CreateStage(entry->type, entry->pars.get(), chain);
+    std::unique_ptr<SRSoundFilter> stage = MakeStage(entry->type, entry->pars.get(), chain);
     if (stage == nullptr) continue;
     if (entry->type == SROP_COLLECT_SOUND_BLOCK) output = static_cast<SRCollectSoundBlock*>(stage.get());
     if (HasResult(*entry)) {
@@ -39,6 +39,11 @@ void SRSoundProcessor::BuildChain(const SRParsList& list) {
   histograms_ = std::move(histograms);
   saved_dump_counters_.resize(histograms_.size(), 0);
   RestoreHistogramState();
+}
+
+std::unique_ptr<SRSoundFilter> SRSoundProcessor::MakeStage(SROperatorType type, const SRSoundFilterPars* pars,
+                                                           std::unique_ptr<SRSoundFilter>& downstream) {
+  return CreateStage(type, pars, downstream);
 }
 
 void SRSoundProcessor::EndOfInput() {

@@ -63,6 +63,11 @@ class SRSoundProcessor {
 
   const std::vector<SRHistogram*>& GetRegisteredHistograms() const { return histograms_; }
 
+ protected:
+  // The stage of one entry, as CreateStage makes it.
+  virtual std::unique_ptr<SRSoundFilter> MakeStage(SROperatorType type, const SRSoundFilterPars* pars,
+                                                   std::unique_ptr<SRSoundFilter>& downstream);
+
  private:
   std::unique_ptr<SRSoundFilter> head_;
   SRCollectSoundBlock* output_ = nullptr;  // in the chain

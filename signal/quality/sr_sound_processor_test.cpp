@@ -264,6 +264,66 @@ TEST(SoundProcessor, ChunksGiveTheSameOutputAsTheWhole) {
   }
 }
 
+// A measuring stage with two histograms of its own.
+class TwoHistogramStage : public SRSoundOperator {
+ public:
+  TwoHistogramStage(const SRSoundFilterPars& pars, std::unique_ptr<SRSoundFilter> downstream)
+      : SRSoundOperator(pars, std::move(downstream)) {}
+  void InputSample16(std::int16_t sample) override { OutputSample16(sample); }
+  bool GetResult(SRSoundOperatorResult*) override { return true; }
+  void ResetStatistics() override {}
+  void RegisterHistograms(std::vector<SRHistogram*>& list) override {
+    list.push_back(&first);
+    list.push_back(&second);
+  }
+  SRHistogram first{SRHistoPars(10, 0, 90)};
+  SRHistogram second{SRHistoPars(10, 0, 90)};
+};
+
+class HistogramChain : public SRSoundProcessor {
+ public:
+  HistogramChain() : SRSoundProcessor(SRParsList()) {}
+
+ protected:
+  std::unique_ptr<SRSoundFilter> MakeStage(SROperatorType type, const SRSoundFilterPars* pars,
+                                           std::unique_ptr<SRSoundFilter>& downstream) override {
+    if (type != SROP_HISTOGRAM_BUILDER) return SRSoundProcessor::MakeStage(type, pars, downstream);
+    return std::make_unique<TwoHistogramStage>(*pars, std::move(downstream));
+  }
+};
+
+SRParsList HistogramStages(std::size_t n) {
+  SRParsList list;
+  for (std::size_t i = 0; i < n; ++i)
+    Add(list, SROP_HISTOGRAM_BUILDER, std::make_unique<SRSoundFilterPars>());
+  return list;
+}
+
+TEST(SoundProcessor, RebuildCarriesDumpCountersOnByPosition) {
+  HistogramChain processor;
+  processor.BuildChain(HistogramStages(1));
+  ASSERT_EQ(processor.GetRegisteredHistograms().size(), 2U);
+  processor.GetRegisteredHistograms()[0]->SetDumpCounter(5);
+  processor.GetRegisteredHistograms()[1]->SetDumpCounter(7);
+
+  processor.BuildChain(HistogramStages(2));
+  std::vector<std::uint32_t> counters;
+  for (const SRHistogram* h : processor.GetRegisteredHistograms()) counters.push_back(h->GetDumpCounter());
+  EXPECT_EQ(counters, (std::vector<std::uint32_t>{5, 7, 0, 0}));
+  // The tail's histograms come first.
+  auto* tail = dynamic_cast<TwoHistogramStage*>(processor.GetHead()->GetDownstream());
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(processor.GetRegisteredHistograms()[0], &tail->first);
+
+  processor.GetRegisteredHistograms()[3]->SetDumpCounter(9);
+  processor.BuildChain(HistogramStages(1));
+  counters.clear();
+  for (const SRHistogram* h : processor.GetRegisteredHistograms()) counters.push_back(h->GetDumpCounter());
+  EXPECT_EQ(counters, (std::vector<std::uint32_t>{5, 7}));
+  processor.BuildChain(HistogramStages(2));
+  EXPECT_EQ(processor.GetRegisteredHistograms()[3]->GetDumpCounter(), 0U);
+}
+
 // Reports the number of samples it passed on since its statistics were
 // cleared, as the clipping value.
 class CountingOperator : public SRSoundOperator {
