@@ -344,6 +344,8 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // qlxaudNotInitialized, without the audio driver; a missing control driver
   // is only logged.
   bool ToneDriversReady(CQlXAudioLoggingHelper& scope, HRESULT& refusal);
+  // The tone of `id`, or null with the error line written.
+  std::shared_ptr<CQlTonePlayer> FindTone(LONG id);
   // Writes one line of the control's category.
   void LogLine(int level, int line, const char* text);
   using EnumNameFunction = char* (*)(std::int32_t value, char* buffer, std::size_t size);

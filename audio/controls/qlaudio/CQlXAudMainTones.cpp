@@ -67,18 +67,21 @@ HRESULT CQlXAudMain::AddTone(BSTR FileName, LONG* ToneId) {
   return FinishTone(scope, S_OK, __LINE__);
 }
 
+std::shared_ptr<CQlTonePlayer> CQlXAudMain::FindTone(LONG id) {
+  const auto it = m_mapTones.find(id);
+  if (it != m_mapTones.end()) return it->second;
+  LogLine(kLogError, __LINE__, kInvalidToneId);
+  return nullptr;
+}
+
 HRESULT CQlXAudMain::RemoveTone(LONG ToneId) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "ITonePlayer::RemoveTone()");
   HRESULT refusal = qlxaudOK;
   if (!ToneDriversReady(scope, refusal)) return refusal;
-  const auto it = m_mapTones.find(ToneId);
-  if (it == m_mapTones.end()) {
-    LogLine(kLogError, __LINE__, kInvalidToneId);
-    return FinishTone(scope, E_INVALIDARG, __LINE__);
-  }
   // The sinks of ToneEndPlay may add or remove tones meanwhile: the entry is
   // found again by its id.
-  const std::shared_ptr<CQlTonePlayer> player = it->second;
+  const std::shared_ptr<CQlTonePlayer> player = FindTone(ToneId);
+  if (!player) return FinishTone(scope, E_INVALIDARG, __LINE__);
   player->Close();
   m_mapTones.erase(ToneId);
   return FinishTone(scope, S_OK, __LINE__);
@@ -88,12 +91,8 @@ HRESULT CQlXAudMain::PlayTone(LONG ToneId) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "ITonePlayer::PlayTone()");
   HRESULT refusal = qlxaudOK;
   if (!ToneDriversReady(scope, refusal)) return refusal;
-  const auto it = m_mapTones.find(ToneId);
-  if (it == m_mapTones.end()) {
-    LogLine(kLogError, __LINE__, kInvalidToneId);
-    return FinishTone(scope, E_INVALIDARG, __LINE__);
-  }
-  const std::shared_ptr<CQlTonePlayer> player = it->second;
+  const std::shared_ptr<CQlTonePlayer> player = FindTone(ToneId);
+  if (!player) return FinishTone(scope, E_INVALIDARG, __LINE__);
   if (player->IsPlaying() || !TonesMayPlay(m_eState))
     return FinishTone(scope, qlxaudIncorrectState, __LINE__);
   return FinishTone(scope, player->Play(FALSE), __LINE__);
