@@ -82,6 +82,18 @@ TEST_P(Mp3ToWav, HoldsTheReferenceDecodingInMono) {
   const auto agreement = mp3_test::Compare(out.samples, reference, 1, 0);
   EXPECT_GT(agreement.correlation, 0.999);
   EXPECT_LT(agreement.rms_error, 40.0);
+
+  // The WAV remembers that it came from MPEG layer 3 with the file's
+  // channels and rate.
+  CWavFile written;
+  written.open_file(wav.c_str(), MMIO_READ);
+  ASSERT_EQ(written.read_source_format_history(), SNX_OK);
+  const auto& history = written.get_format_history();
+  ASSERT_EQ(history.size(), SNX_ISRF_ENTRY_SIZE);
+  EXPECT_EQ(snx_test::Le16(history, 0), WAVE_FORMAT_MPEGLAYER3);
+  EXPECT_EQ(snx_test::Le16(history, 2), c.channels);
+  EXPECT_EQ(snx_test::Le32(history, 4), c.rate);
+  written.cleanup();
 }
 
 INSTANTIATE_TEST_SUITE_P(
