@@ -9,6 +9,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 }
 
 namespace platform::acm {
@@ -105,6 +106,9 @@ Mp3Converter::Mp3Converter(const WAVEFORMATEX& source, const WAVEFORMATEX& desti
   decoder_->frame.reset(av_frame_alloc());
   decoder_->packet.reset(av_packet_alloc());
   if (!decoder_->context || !decoder_->frame || !decoder_->packet) throw std::bad_alloc();
+  // Damaged frames are expected input: the decoder's complaints about them
+  // stay out of the host's error output.
+  decoder_->context->log_level_offset = AV_LOG_TRACE + AV_LOG_FATAL;
   if (avcodec_open2(decoder_->context.get(), codec, nullptr) < 0)
     throw std::runtime_error("MPEG layer-3 decoder not opened");
 }

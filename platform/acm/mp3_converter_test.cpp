@@ -45,7 +45,7 @@ mp3_test::Samples Decode(HACMSTREAM has, const std::vector<BYTE>& mp3, std::size
     const bool last = at + piece >= mp3.size();
     std::vector<BYTE> src(mp3.begin() + static_cast<long>(at),
                           mp3.begin() + static_cast<long>(std::min(mp3.size(), at + piece)));
-    if (src.empty()) src.push_back(0);  // the manager wants a buffer; one stray byte is skipped
+    if (src.empty()) src.push_back(0);  // a buffer even for no bytes: the manager refuses none
     ACMSTREAMHEADER h{};
     h.cbStruct = sizeof h;
     h.pbSrc = src.data();
