@@ -121,12 +121,16 @@ std::string BoolToString(bool value) {
   return value ? "1" : "0";
 }
 
-void WriteVerdictLabel(SRT_BASE::CQlLogFile* log, std::int32_t position, SRVerdictLabels labels, bool bad) {
-  if (log == nullptr) return;
+const char* VerdictLabel(SRVerdictLabels labels, bool bad) {
   const VerdictLabelText& text =
       *std::find_if(std::begin(kVerdictLabels), std::end(kVerdictLabels),
                     [labels](const VerdictLabelText& t) { return t.labels == labels; });
-  log->WriteLine(IntToString(position) + " :" + (bad ? text.bad : text.good));
+  return bad ? text.bad : text.good;
+}
+
+void WriteVerdictLabel(SRT_BASE::CQlLogFile* log, std::int32_t position, SRVerdictLabels labels, bool bad) {
+  if (log == nullptr) return;
+  log->WriteLine(IntToString(position) + " :" + VerdictLabel(labels, bad));
 }
 
 SRSoundOperatorResult::~SRSoundOperatorResult() = default;
@@ -149,6 +153,11 @@ void SRCPDetectorResult::WriteLabel(SRT_BASE::CQlLogFile* log, const std::int32_
 void SRSilDetectorResult::Print(SRT_BASE::CQlLogFile* log) const {
   if (log == nullptr) return;
   WriteReal(*log, Line::kSilRatio, sil_ratio);
+  PrintPeriodLines(log);
+}
+
+void SRSilDetectorResult::PrintPeriodLines(SRT_BASE::CQlLogFile* log) const {
+  if (log == nullptr) return;
   WriteReal(*log, Line::kAverageSilPeriod, avg_sil_period);
   WriteReal(*log, Line::kStdSilPeriod, std_sil_period);
   WriteReal(*log, Line::kRelStdSilPeriod, rel_std_sil_period);

@@ -34,6 +34,9 @@ struct SRSoundOperatorResult {
 // The two labels of a result that labels its blocks.
 enum class SRVerdictLabels { kSilence, kSpeech, kTone, kAgc };
 
+// The label text of a verdict, " :sil" and the like.
+const char* VerdictLabel(SRVerdictLabels labels, bool bad);
+
 // The label line of WriteLabel for a result with these labels.
 void WriteVerdictLabel(SRT_BASE::CQlLogFile* log, std::int32_t position, SRVerdictLabels labels, bool bad);
 
@@ -48,6 +51,8 @@ struct SRCPDetectorResult : SRSoundOperatorResult {
 
 struct SRSilDetectorResult : SRSoundOperatorResult {
   void Print(SRT_BASE::CQlLogFile* log) const override;
+  // The lines of Print after the ratio line: the silent-period statistics.
+  void PrintPeriodLines(SRT_BASE::CQlLogFile* log) const;
   bool IsBad() const override { return sil_ratio >= 50.0; }
   void WriteLabel(SRT_BASE::CQlLogFile* log, const std::int32_t& position) const override;
 

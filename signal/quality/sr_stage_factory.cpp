@@ -8,6 +8,7 @@
 #include "signal/quality/sr_collect_sound_block.h"
 #include "signal/quality/sr_dc_filter.h"
 #include "signal/quality/sr_moving_average_filter.h"
+#include "signal/quality/sr_silence_detector.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ std::unique_ptr<SRSoundFilter> CreateStage(SROperatorType type, const SRSoundFil
       return Make<SRDCFilter>(*pars, downstream);
     case SROP_CLIPPING_DETECTOR:
       return Make<SRClippingDetector>(*pars, downstream);
+    case SROP_SILENCE_FILTER:
+      return Make<SRSilenceFilter>(*pars, downstream);
+    case SROP_SILENCE_DETECTOR:
+      return Make<SRSilenceDetector>(*pars, downstream);
     default:
       throw std::logic_error("stage type " + std::to_string(type) + " is not available");
   }
