@@ -37,8 +37,9 @@ const SRSilenceDPars& CheckedPars(const SRSoundFilterPars& pars) {
   // Undecided and held frames share the sample ring with the frame being
   // written; more would overwrite samples not yet passed on.
   Require(LongestHold(p) < p.window, "more frames held back than the window keeps");
-  Require(ring_frames * p.frame_length <= std::numeric_limits<std::int32_t>::max(),
-          "a sample ring beyond 2^31 samples");
+  // The bytes held must fit the chain's delay.
+  Require(ring_frames * p.frame_length <= std::numeric_limits<std::int32_t>::max() / 2,
+          "a sample ring beyond 2^30 samples");
   return p;
 }
 

@@ -25,7 +25,7 @@ class SRSilenceDetector : public SRSoundOperator {
   // another class, a frame length, sample rate, window, onset or hangover
   // below 1, a look-ahead, preroll or tail below 0, a warm-up beyond the
   // look-ahead plus the window, frames held back while a change is pending
-  // that would not fit the window, or a sample ring beyond 2^31 samples.
+  // that would not fit the window, or a sample ring beyond 2^30 samples.
   SRSilenceDetector(const SRSoundFilterPars& pars, std::unique_ptr<SRSoundFilter> downstream);
   ~SRSilenceDetector() override;
 

@@ -264,7 +264,7 @@ TEST(SilenceDetector, UnusableParametersAreRefused) {
       {6, 603},  // warm-up beyond look-ahead plus window
       {3, 613},  // a fading speech held longer than the window keeps
       {2, 597},  // an onset held longer than the window keeps
-      {7, 2e7},  // a sample ring beyond 2^31 samples
+      {7, 7e6},  // a sample ring beyond 2^30 samples
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
