@@ -9,6 +9,7 @@
 #include "signal/quality/sr_dc_filter.h"
 #include "signal/quality/sr_moving_average_filter.h"
 #include "signal/quality/sr_silence_detector.h"
+#include "signal/quality/sr_signal_statistic_detector.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ std::unique_ptr<SRSoundFilter> CreateStage(SROperatorType type, const SRSoundFil
       return Make<SRSilenceFilter>(*pars, downstream);
     case SROP_SILENCE_DETECTOR:
       return Make<SRSilenceDetector>(*pars, downstream);
+    case SROP_SIGNAL_STATISTIC_DETECTOR:
+      return Make<SRSignalStatisticDetector>(*pars, downstream);
     default:
       throw std::logic_error("stage type " + std::to_string(type) + " is not available");
   }

@@ -33,6 +33,10 @@ std::string DoubleToString(double value, const char* format, std::size_t size) {
   return Formatted(size, format, value);
 }
 
+std::string FormatIntToString(std::int32_t value, const char* format, std::size_t size) {
+  return Formatted(size, format, value);
+}
+
 std::string FormatUInt64(std::uint64_t value, const char* format, std::size_t size) {
   // Each word travels in an argument slot of its own, as wide as a "%lu"
   // takes here, so the format's conversions meet one word each.

@@ -29,6 +29,16 @@ TEST(NumberText, DoubleByFormat) {
   for (const auto& c : cases) EXPECT_EQ(DoubleToString(c.value, c.format, c.size), c.expected) << c.format;
 }
 
+TEST(NumberText, IntegerByFormatIsCutAtTheSize) {
+  const char* name = "d:\\SRPrep\\Data\\DEBUG_%d.txt";
+  EXPECT_EQ(FormatIntToString(1, name, 40), "d:\\SRPrep\\Data\\DEBUG_1.txt");
+  EXPECT_EQ(FormatIntToString(-2147483647 - 1, "%d", 40), "-2147483648");
+  // Room for size - 1 characters only, however long the text would be.
+  EXPECT_EQ(FormatIntToString(123456, "n=%d", 6), "n=123");
+  EXPECT_EQ(FormatIntToString(7, "%d", 1), "");
+  EXPECT_EQ(FormatIntToString(7, "%d", 0), "");
+}
+
 TEST(NumberText, Uint64AsTwoWords) {
   const std::uint64_t value = (1ull << 32) + 1;
   EXPECT_EQ(FormatUInt64(value, "[%lu] ", 40), "[1] ");
