@@ -48,6 +48,8 @@ class CQlXAudHelper : public CQlXHelper {
   // The array a VARIANT holds, by value or by reference; null when it holds
   // none.
   static SAFEARRAY* ArrayOf(const VARIANT& value);
+  // A boolean as COM clients expect it: VARIANT_TRUE or VARIANT_FALSE.
+  static VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
   // Names for log lines: at most size - 1 characters and a zero into
   // `buffer`, "#ERROR(<value>)#" for a value without a name; return `buffer`.

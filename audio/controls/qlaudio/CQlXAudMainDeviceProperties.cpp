@@ -7,10 +7,10 @@
 #include "audio/controls/qlaudio/CQlXAudAnsiText.h"
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "audio/controls/qlaudio/CQlXAudMessages.h"
 
 namespace {
 
-constexpr char kNoControlDriver[] = "Error: Control MCI driver is not initialized.";
 // The device setting that tells (and, set, stands for) record standby on
 // drivers with automatic adjustment.
 constexpr int kAAASupportedSetting = 99;
@@ -32,10 +32,6 @@ bool IsVolumeEvent(QlXAudioControlDeviceEvent event) {
   return e >= 57 && e <= 60;
 }
 
-VARIANT_BOOL Bool(bool value) {
-  return value ? VARIANT_TRUE : VARIANT_FALSE;
-}
-
 }  // namespace
 
 HRESULT CQlXAudMain::get_DefaultControlDeviceHandling(QlXAudioControlDeviceEvent ControlDeviceEvent,
@@ -50,7 +46,7 @@ HRESULT CQlXAudMain::get_DefaultControlDeviceHandling(QlXAudioControlDeviceEvent
   BOOL flag = 0;
   if (!GetDefaultControlDeviceHandling(ControlDeviceEvent, ControlSource, &flag))
     return Finish(scope, qlxaudINVALIDARG, __LINE__);
-  *pVal = Bool(flag != 0);
+  *pVal = CQlXAudHelper::ToVariantBool(flag != 0);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -80,7 +76,7 @@ HRESULT CQlXAudMain::put_DefaultControlDeviceHandling(QlXAudioControlDeviceEvent
 HRESULT CQlXAudMain::get_GlobalFootControlSerialPort(LONG* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_GlobalFootControlSerialPort()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
-  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, kNoControlDriver);
+  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, kNoControlDriverText);
   DWORD port = 1;
   const HRESULT result = m_oControlDev.GetFootControlSerialPort(port);
   if (result == qlxaudOK) *pVal = static_cast<LONG>(port);
@@ -91,14 +87,14 @@ HRESULT CQlXAudMain::put_GlobalFootControlSerialPort(LONG newVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_GlobalFootControlSerialPort(%i)",
                    static_cast<int>(newVal));
   if (newVal < 0) return Finish(scope, qlxaudINVALIDARG, __LINE__);
-  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, kNoControlDriver);
+  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, kNoControlDriverText);
   return Finish(scope, m_oControlDev.SetFootControlSerialPort(static_cast<DWORD>(newVal)), __LINE__);
 }
 
 HRESULT CQlXAudMain::get_HandsFreeMode(VARIANT_BOOL* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_HandsFreeMode()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
-  *pVal = Bool(m_oControlDev.IsHandsFreeMode());
+  *pVal = CQlXAudHelper::ToVariantBool(m_oControlDev.IsHandsFreeMode());
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -113,22 +109,22 @@ HRESULT CQlXAudMain::get_DeviceSettings(QlXDeviceSettings Settings, VARIANT_BOOL
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   switch (static_cast<int>(Settings)) {
     case qlxaudBarcodeString:
-      *pVal = Bool(m_oControlDev.IsBarcodeEnabled());
+      *pVal = CQlXAudHelper::ToVariantBool(m_oControlDev.IsBarcodeEnabled());
       break;
     case qlxaudControlDirectMode:
-      *pVal = Bool(m_oControlDev.IsDirectModeOn());
+      *pVal = CQlXAudHelper::ToVariantBool(m_oControlDev.IsDirectModeOn());
       break;
     case qlxaudRecordStandbyMode:
-      *pVal = Bool(m_nRecordStandbyMode != 0);
+      *pVal = CQlXAudHelper::ToVariantBool(m_nRecordStandbyMode != 0);
       break;
     case qlxaudAutomaticGainControl:
-      *pVal = Bool(m_bAAAOn != 0);
+      *pVal = CQlXAudHelper::ToVariantBool(m_bAAAOn != 0);
       break;
     case qlxaudPointingDevice:
-      *pVal = Bool(m_oControlDev.IsPointingDeviceOn());
+      *pVal = CQlXAudHelper::ToVariantBool(m_oControlDev.IsPointingDeviceOn());
       break;
     case kAAASupportedSetting:
-      *pVal = Bool(m_bAAASupported != 0);
+      *pVal = CQlXAudHelper::ToVariantBool(m_bAAASupported != 0);
       break;
     default:
       break;
@@ -222,14 +218,14 @@ HRESULT CQlXAudMain::get_IsResourceAvailable(QlXAudioResource enResource, VARIAN
   const auto resource = static_cast<DWORD>(enResource);
   switch (resource) {
     case qlxaudBRXMCIAudioDriver:
-      *pVal = Bool(GlobalDev.is_open());
+      *pVal = CQlXAudHelper::ToVariantBool(GlobalDev.is_open());
       return Finish(scope, qlxaudOK, __LINE__);
     case qlxaudBRXMCIControlDriver:
-      *pVal = Bool(m_oControlDev.is_open());
+      *pVal = CQlXAudHelper::ToVariantBool(m_oControlDev.is_open());
       return Finish(scope, qlxaudOK, __LINE__);
     case qlxaudAudioInputDevice:
     case qlxaudAudioOutputDevice:
-      *pVal = Bool(QueryRemoteSession(resource == qlxaudAudioInputDevice));
+      *pVal = CQlXAudHelper::ToVariantBool(QueryRemoteSession(resource == qlxaudAudioInputDevice));
       return Finish(scope, qlxaudOK, __LINE__);
     default:
       break;
@@ -239,7 +235,7 @@ HRESULT CQlXAudMain::get_IsResourceAvailable(QlXAudioResource enResource, VARIAN
     return Finish(scope, qlxaudOK, __LINE__);
   }
   if (resource == static_cast<DWORD>(qlxaudTalonexMobile)) {
-    *pVal = Bool(CUtility::IsSupported() > 0);
+    *pVal = CQlXAudHelper::ToVariantBool(CUtility::IsSupported() > 0);
     return Finish(scope, qlxaudOK, __LINE__);
   }
   DWORD value = 0;
@@ -250,6 +246,6 @@ HRESULT CQlXAudMain::get_IsResourceAvailable(QlXAudioResource enResource, VARIAN
   } else {
     result = m_oControlDev.IsDeviceConnected(resource, value);
   }
-  *pVal = Bool(static_cast<LONG>(value) > 0);
+  *pVal = CQlXAudHelper::ToVariantBool(static_cast<LONG>(value) > 0);
   return Finish(scope, result, __LINE__);
 }

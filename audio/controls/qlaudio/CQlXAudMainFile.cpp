@@ -6,6 +6,7 @@
 #include "audio/controls/qlaudio/CQlXAudAnsiText.h"
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "audio/controls/qlaudio/CQlXAudMessages.h"
 #include "audio/controls/qlaudio/CQlXHelper.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_crt.h"
@@ -18,8 +19,6 @@ constexpr std::size_t kSoundNameSize = 460;
 constexpr std::size_t kMaxSavedNameLength = 258;
 constexpr int kTempFileTries = 100;
 constexpr WORD kWaveFormatDss = 0x0121;  // the dictation format's wave tag
-constexpr char kNoDriver[] = "Error: Audio MCI driver is not initialized.";
-constexpr char kNoFile[] = "Error: No soundfile open.";
 
 bool IsGenericFailure(HRESULT result) {
   return result == qlxaudFAIL || result == qlxaudInternal || result == qlxaudUnexpected;
@@ -99,7 +98,7 @@ bool CQlXAudMain::GetTempFile(std::string& name) {
 HRESULT CQlXAudMain::NewFile() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::NewFile()");
   if (!GlobalDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoDriver);
+    LogLine(kLogError, __LINE__, kNoAudioDriverText);
     return Finish(scope, qlxaudNotInitialized, __LINE__);
   }
   if (m_oFileDev.is_open()) return Finish(scope, qlxaudIncorrectState, __LINE__);
@@ -112,7 +111,7 @@ HRESULT CQlXAudMain::OpenFile(BSTR FileName) {
   const std::string name = AnsiFromUtf16(FileName);
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::OpenFile(%s)", name.c_str());
   if (!GlobalDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoDriver);
+    LogLine(kLogError, __LINE__, kNoAudioDriverText);
     return Finish(scope, qlxaudNotInitialized, __LINE__);
   }
   if (m_oFileDev.is_open()) {
@@ -263,7 +262,7 @@ HRESULT CQlXAudMain::CloseFileEx() {
 HRESULT CQlXAudMain::SaveFile() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::SaveFile()");
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
   HRESULT result = qlxaudOK;
@@ -281,7 +280,7 @@ HRESULT CQlXAudMain::SaveFileAs(BSTR NewFileName) {
   const std::string name = AnsiFromUtf16(NewFileName);
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::SaveFileAs(%s)", name.c_str());
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
   // Saving onto the open file under any spelling of its name would save it

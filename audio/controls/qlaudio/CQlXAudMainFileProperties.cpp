@@ -6,19 +6,15 @@
 #include <utility>
 
 #include "audio/controls/qlaudio/CQlXAudAnsiText.h"
+#include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "audio/controls/qlaudio/CQlXAudMessages.h"
 
 namespace {
 
-constexpr char kNoDriver[] = "Error: Audio MCI driver is not initialized.";
-constexpr char kNoFile[] = "Error: No soundfile open.";
 constexpr std::size_t kMaxPassword = 15;
 // After this many wrong passwords on a file the driver only hears an empty one.
 constexpr int kMaxPasswordFailures = 30;
-
-VARIANT_BOOL Bool(bool value) {
-  return value ? VARIANT_TRUE : VARIANT_FALSE;
-}
 
 }  // namespace
 
@@ -26,7 +22,7 @@ HRESULT CQlXAudMain::get_FileModified(VARIANT_BOOL* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_FileModified()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   if (!m_oFileDev.is_open()) LogLine(kLogWarning, __LINE__, "IQlAudio::get_FileModified no file open!");
-  *pVal = Bool(m_oFileDev.is_open() && m_oFileDev.is_modified());
+  *pVal = CQlXAudHelper::ToVariantBool(m_oFileDev.is_open() && m_oFileDev.is_modified());
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -85,7 +81,7 @@ HRESULT CQlXAudMain::put_SoundPosition(LONG newVal) {
 HRESULT CQlXAudMain::get_IsSomethingToUndo(VARIANT_BOOL* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_IsSomethingToUndo()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
-  *pVal = Bool(m_oFileDev.is_open() && m_oFileDev.can_undo());
+  *pVal = CQlXAudHelper::ToVariantBool(m_oFileDev.is_open() && m_oFileDev.can_undo());
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -116,7 +112,7 @@ HRESULT CQlXAudMain::get_IsDownloadComplete(VARIANT_BOOL* pVal) {
   if (result != qlxaudOK) return Finish(scope, result, __LINE__);
   DWORD length = 0;
   result = m_oFileDev.GetLength(length);
-  *pVal = Bool(result == qlxaudOK && downloaded == length);
+  *pVal = CQlXAudHelper::ToVariantBool(result == qlxaudOK && downloaded == length);
   return Finish(scope, result, __LINE__);
 }
 
@@ -125,7 +121,7 @@ HRESULT CQlXAudMain::get_OpenReadOnly(VARIANT_BOOL* pVal) {
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   DWORD read_only = 0;
   if (m_oFileDev.is_open()) m_oFileDev.IsFileReadOnly(read_only);
-  *pVal = Bool(m_bOpenReadOnly || read_only != 0);
+  *pVal = CQlXAudHelper::ToVariantBool(m_bOpenReadOnly || read_only != 0);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -180,7 +176,7 @@ HRESULT CQlXAudMain::put_OpenTempCopy(VARIANT_BOOL /*newVal*/) {
 HRESULT CQlXAudMain::put_Password(BSTR newVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_Password(***)");
   if (!GlobalDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoDriver);
+    LogLine(kLogError, __LINE__, kNoAudioDriverText);
     return Finish(scope, qlxaudNotInitialized, __LINE__);
   }
   const std::string text = AnsiFromUtf16(newVal);
@@ -223,11 +219,11 @@ HRESULT CQlXAudMain::get_FileEncrypted(VARIANT_BOOL* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_FileEncrypted()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   if (!GlobalDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoDriver);
+    LogLine(kLogError, __LINE__, kNoAudioDriverText);
     return Finish(scope, qlxaudNotInitialized, __LINE__);
   }
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectUsage, __LINE__);
   }
   if (!m_oFileDev.IsDss() && !m_oFileDev.IsDs2()) {
@@ -236,7 +232,7 @@ HRESULT CQlXAudMain::get_FileEncrypted(VARIANT_BOOL* pVal) {
   }
   DWORD encrypted = 0;
   const HRESULT result = m_oFileDev.IsEncrypted(encrypted);
-  *pVal = Bool(result == qlxaudOK && encrypted != 0);
+  *pVal = CQlXAudHelper::ToVariantBool(result == qlxaudOK && encrypted != 0);
   return Finish(scope, result, __LINE__);
 }
 
@@ -255,7 +251,8 @@ HRESULT CQlXAudMain::get_ControlDeviceButtons(QlXAudioControlDevice ControlSourc
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   if (ControlSource != qlxaudVoxGrip && ControlSource != qlxaudFootControl)
     return Finish(scope, qlxaudINVALIDARG, __LINE__);
-  *pVal = Bool(m_oHiddenWindow.buttons_enabled()[static_cast<std::size_t>(ControlSource)] != 0);
+  *pVal = CQlXAudHelper::ToVariantBool(
+      m_oHiddenWindow.buttons_enabled()[static_cast<std::size_t>(ControlSource)] != 0);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -302,7 +299,7 @@ HRESULT CQlXAudMain::put_IQlCorrection(IDispatch* newVal) {
 HRESULT CQlXAudMain::get_AcousticRecordStandbyIndication(VARIANT_BOOL* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AcousticRecordStandbyIndication()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
-  *pVal = Bool(m_oHiddenWindow.rec_std_beep_enabled());
+  *pVal = CQlXAudHelper::ToVariantBool(m_oHiddenWindow.rec_std_beep_enabled());
   return Finish(scope, qlxaudOK, __LINE__);
 }
 

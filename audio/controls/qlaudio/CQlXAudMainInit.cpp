@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "audio/controls/qlaudio/CQlXAudMessages.h"
 #include "audio/controls/qlaudio/XLogger.h"
 #include "platform/msgloop/system_metrics.h"
 #include "platform/system/win_time.h"
@@ -17,7 +18,6 @@ constexpr DWORD kGroupDirectRecordB = 0x8000000;
 constexpr DWORD kVendorA = 1972;
 constexpr DWORD kSliderDevices[] = {qlxaudVendorB_Mic01, qlxaudVendorB_Rec02, qlxaudVendorB_Mic02,
                                     qlxaudVendorB_Rec03};
-constexpr char kControlNotInitialised[] = "Error: Control MCI driver is not initialized.";
 constexpr char kUpdateClientsFailed[] = "Error: OrvSessionMixer::UpdateClients failed.";
 constexpr DWORD kRemoteCloseWaitMs = 50;
 
@@ -212,7 +212,7 @@ HRESULT CQlXAudMain::Deinitialize() {
 
 HRESULT CQlXAudMain::ActivateControlDevice() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::ActivateControlDevice()");
-  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, kControlNotInitialised);
+  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, kNoControlDriverText);
   if (m_oControlDev.Activate() == qlxaudOK) {
     m_oHiddenWindow.set_control_device_active(true);
     UpdateLEDStatus();
@@ -239,7 +239,7 @@ HRESULT CQlXAudMain::ActivateControlDevice() {
 
 HRESULT CQlXAudMain::DeactivateControlDevice() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::DeactivateControlDevice()");
-  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, kControlNotInitialised);
+  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, kNoControlDriverText);
   m_oHiddenWindow.set_control_device_active(false);
   m_oControlDev.SetDisplayState(1);
   return Finish(scope, qlxaudOK, __LINE__);

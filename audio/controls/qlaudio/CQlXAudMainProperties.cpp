@@ -164,7 +164,7 @@ HRESULT CQlXAudMain::put_SpokenInstructionList(VARIANT newVal) {
 HRESULT CQlXAudMain::get_RecordStandbyAfterNewFile(VARIANT_BOOL* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_RecordStandbyAfterNewFile()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
-  *pVal = m_bRecordStandbyAfterNewFile ? VARIANT_TRUE : VARIANT_FALSE;
+  *pVal = CQlXAudHelper::ToVariantBool(m_bRecordStandbyAfterNewFile != 0);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 

@@ -1,11 +1,11 @@
 // Property accessors of IQlAudio that keep a word of the driver settings or
 // of the global device: each value is stored for the files still to come
 // and, where a file is open, given to its device at once.
+#include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "audio/controls/qlaudio/CQlXAudMessages.h"
 
 namespace {
-
-constexpr char kNoDriver[] = "Error: Audio MCI driver is not initialized.";
 
 // Notification intervals are off (0) or between 50 and 5000 ms.
 bool IsInterval(LONG value) {
@@ -23,7 +23,7 @@ HRESULT CQlXAudMain::get_AudioFeedback(VARIANT_BOOL* pVal) {
     if (result != qlxaudOK) return Finish(scope, result, __LINE__);
     m_oSettings.dwAudioFeedback = on != 0 ? 1 : 0;
   }
-  *pVal = m_oSettings.dwAudioFeedback != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+  *pVal = CQlXAudHelper::ToVariantBool(m_oSettings.dwAudioFeedback != 0);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 
@@ -152,7 +152,7 @@ HRESULT CQlXAudMain::GetGlobalValue(CQlXAudioLoggingHelper& scope, DWORD item, c
                                     LONG* pVal) {
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   if (!GlobalDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoDriver);
+    LogLine(kLogError, __LINE__, kNoAudioDriverText);
     return Finish(scope, qlxaudNotInitialized, __LINE__);
   }
   DWORD value = 0;
@@ -164,7 +164,7 @@ HRESULT CQlXAudMain::GetGlobalValue(CQlXAudioLoggingHelper& scope, DWORD item, c
 
 HRESULT CQlXAudMain::CheckGlobalValue(LONG value) {
   if (!GlobalDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoDriver);
+    LogLine(kLogError, __LINE__, kNoAudioDriverText);
     return qlxaudNotInitialized;
   }
   // Negative values count as the large unsigned numbers they are.
@@ -199,7 +199,7 @@ HRESULT CQlXAudMain::get_GlobalWaveVolume(LONG* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_GlobalWaveVolume()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   if (!GlobalDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoDriver);
+    LogLine(kLogError, __LINE__, kNoAudioDriverText);
     return Finish(scope, qlxaudNotInitialized, __LINE__);
   }
   *pVal = static_cast<LONG>(m_oAudioDevice.m_nPlaybackVolume);
@@ -223,7 +223,7 @@ HRESULT CQlXAudMain::put_GlobalWaveVolume(LONG newVal) {
 HRESULT CQlXAudMain::get_AutomaticAudioAdjustment(VARIANT_BOOL* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_AutomaticAudioAdjustment()");
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
-  *pVal = m_bAutomaticAudioAdjustment ? VARIANT_TRUE : VARIANT_FALSE;
+  *pVal = CQlXAudHelper::ToVariantBool(m_bAutomaticAudioAdjustment != 0);
   return Finish(scope, qlxaudOK, __LINE__);
 }
 

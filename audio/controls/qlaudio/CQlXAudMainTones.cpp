@@ -5,13 +5,12 @@
 
 #include "audio/controls/qlaudio/CQlTonePlayer.h"
 #include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "audio/controls/qlaudio/CQlXAudMessages.h"
 
 namespace {
 
 constexpr std::size_t kMaxTones = 20;
 constexpr LONG kMaxToneMs = 3000;
-constexpr char kNoAudioDriver[] = "Error: Audio MCI driver is not initialized.";
-constexpr char kNoControlDriver[] = "Error: Control MCI driver is not initialized.";
 constexpr char kInvalidToneId[] = "Error: Invalid tone id.";
 
 bool TonesMayPlay(QlXAudioState state) {
@@ -22,12 +21,12 @@ bool TonesMayPlay(QlXAudioState state) {
 
 bool CQlXAudMain::ToneDriversReady(CQlXAudioLoggingHelper& scope, HRESULT& refusal) {
   if (!GlobalDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoAudioDriver);
+    LogLine(kLogError, __LINE__, kNoAudioDriverText);
     refusal = FinishTone(scope, qlxaudNotInitialized, __LINE__);
     return false;
   }
   // The tones need only the audio driver.
-  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, kNoControlDriver);
+  if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, kNoControlDriverText);
   return true;
 }
 

@@ -6,11 +6,10 @@
 
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "audio/controls/qlaudio/CQlXAudMessages.h"
 
 namespace {
 
-constexpr char kNoFile[] = "Error: No soundfile open.";
-constexpr char kNoDriver[] = "Error: Audio MCI driver is not initialized.";
 constexpr char kNoArray[] = "IQlAudio::PlayList() - argument is no array";
 constexpr char kBadFormat[] =
     "IQlAudio::PlayList() - format of array is incorrect. must be of format array(0 to 1, 0 to n)";
@@ -78,7 +77,7 @@ void CQlXAudMain::ChooseDevice(DWORD mixer_mode) {
 
 HRESULT CQlXAudMain::RecordingRefused() {
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return qlxaudIncorrectState;
   }
   if (m_bHasSlider && m_eSliderPosition != qlxaudPlayPressed) {
@@ -108,7 +107,7 @@ HRESULT CQlXAudMain::Transported(HRESULT result, QlXAudioState target) {
 HRESULT CQlXAudMain::Play() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::Play()");
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
   HRESULT result = qlxaudOK;
@@ -123,7 +122,7 @@ HRESULT CQlXAudMain::PlayFromTo(LONG From, LONG To) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::PlayFromTo(%i, %i)", static_cast<int>(From),
                    static_cast<int>(To));
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
   HRESULT result = qlxaudOK;
@@ -138,7 +137,7 @@ HRESULT CQlXAudMain::PlayFromTo(LONG From, LONG To) {
 HRESULT CQlXAudMain::PlayList(VARIANT List) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::PlayList(...)");
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
   HRESULT result = qlxaudOK;
@@ -186,7 +185,7 @@ HRESULT CQlXAudMain::PlayList(VARIANT List) {
 HRESULT CQlXAudMain::Stop() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::Stop()");
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
   const HRESULT result = m_oFileDev.Stop();
@@ -271,7 +270,7 @@ HRESULT CQlXAudMain::RecordPause() {
 HRESULT CQlXAudMain::FastForward() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::FastForward()");
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
   HRESULT result = qlxaudOK;
@@ -284,7 +283,7 @@ HRESULT CQlXAudMain::FastForward() {
 HRESULT CQlXAudMain::FastRewind() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::FastRewind()");
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
   HRESULT result = qlxaudOK;
@@ -298,7 +297,7 @@ HRESULT CQlXAudMain::WindFromTo(LONG From, LONG To) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::WindFromTo(%i, %i)", static_cast<int>(From),
                    static_cast<int>(To));
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
   HRESULT result = qlxaudOK;
@@ -313,11 +312,11 @@ HRESULT CQlXAudMain::DeleteFromTo(LONG From, LONG To) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::DeleteFromTo(%i, %i)", static_cast<int>(From),
                    static_cast<int>(To));
   if (!GlobalDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoDriver);
+    LogLine(kLogError, __LINE__, kNoAudioDriverText);
     return Finish(scope, qlxaudNotInitialized, __LINE__);
   }
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
   HRESULT result = qlxaudOK;
@@ -345,7 +344,7 @@ HRESULT CQlXAudMain::DeleteFromTo(LONG From, LONG To) {
 HRESULT CQlXAudMain::UndoLastDelete() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::UndoLastDelete()");
   if (!m_oFileDev.is_open()) {
-    LogLine(kLogError, __LINE__, kNoFile);
+    LogLine(kLogError, __LINE__, kNoSoundFileText);
     return Finish(scope, qlxaudIncorrectState, __LINE__);
   }
   const HRESULT result = m_oFileDev.UndoLastDelete();
