@@ -8,8 +8,8 @@
 #include "signal/quality/sr_collect_sound_block.h"
 #include "signal/quality/sr_dc_filter.h"
 #include "signal/quality/sr_moving_average_filter.h"
-#include "signal/quality/sr_silence_detector.h"
 #include "signal/quality/sr_signal_statistic_detector.h"
+#include "signal/quality/sr_silence_detector.h"
 
 namespace {
 
