@@ -55,7 +55,8 @@ using SCODE = LONG;
   X(CO_E_CLASSSTRING, 0x800401F3, "Invalid class string.")                                                \
   X(CO_E_DLLNOTFOUND, 0x800401F8, "DLL for class not found.")                                             \
   X(CO_E_ERRORINDLL, 0x800401F9, "Error in the DLL.")                                                     \
-  X(RPC_E_CHANGED_MODE, 0x80010106, "Cannot change thread mode after it is set.")
+  X(RPC_E_CHANGED_MODE, 0x80010106, "Cannot change thread mode after it is set.")                         \
+  X(NS_E_NO_MORE_SAMPLES, 0xC00D0BCF, "No more samples in the current range.")
 
 #define QL_HRESULT_CONSTANT(name, value, text) inline constexpr HRESULT name = static_cast<HRESULT>(value##u);
 QL_HRESULT_TABLE(QL_HRESULT_CONSTANT)
