@@ -74,24 +74,34 @@ inline void WriteAll(const std::string& path, const std::vector<std::uint8_t>& b
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Encodes the test signal to `mp3_path`; `options` are ffmpeg output options
-// ("-b:a 64k -write_xing 0"). False when ffmpeg fails.
-inline bool MakeMp3(const std::string& mp3_path, std::uint32_t rate, int channels, double seconds,
-                    const std::string& options) {
-  const std::string wav = mp3_path + ".source.wav";
+// Encodes the test signal to `path` with the ffmpeg output options given
+// ("-c:a libmp3lame -b:a 64k"). False when ffmpeg fails.
+inline bool EncodeWithFfmpeg(const std::string& path, std::uint32_t rate, int channels, double seconds,
+                             const std::string& options) {
+  const std::string wav = path + ".source.wav";
   WriteWav(wav, TestSignal(rate, channels, seconds), rate, channels);
-  const std::string command = "ffmpeg -nostdin -hide_banner -v error -y -i '" + wav + "' -c:a libmp3lame " +
-                              options + " '" + mp3_path + "'";
+  const std::string command =
+      "ffmpeg -nostdin -hide_banner -v error -y -i '" + wav + "' " + options + " '" + path + "'";
   const bool made = std::system(command.c_str()) == 0;
   std::filesystem::remove(wav);
   return made;
 }
 
-// ffmpeg's decoding of `mp3_path` to 16-bit PCM with `channels` channels.
-inline Samples DecodeWithFfmpeg(const std::string& mp3_path, int channels) {
+// Encodes the test signal to `mp3_path`; `options` are ffmpeg output options
+// ("-b:a 64k -write_xing 0"). False when ffmpeg fails.
+inline bool MakeMp3(const std::string& mp3_path, std::uint32_t rate, int channels, double seconds,
+                    const std::string& options) {
+  return EncodeWithFfmpeg(mp3_path, rate, channels, seconds, "-c:a libmp3lame " + options);
+}
+
+// ffmpeg's decoding of `mp3_path` to 16-bit PCM with `channels` channels
+// (mixed), or through the audio filter `filter` when one is given
+// ("pan=mono|c0=c0": the first channel alone).
+inline Samples DecodeWithFfmpeg(const std::string& mp3_path, int channels, const std::string& filter = "") {
   const std::string raw = mp3_path + ".reference.raw";
-  const std::string command = "ffmpeg -nostdin -hide_banner -v error -y -i '" + mp3_path + "' -f s16le -ac " +
-                              std::to_string(channels) + " '" + raw + "'";
+  const std::string shape = filter.empty() ? "-ac " + std::to_string(channels) : "-af '" + filter + "'";
+  const std::string command =
+      "ffmpeg -nostdin -hide_banner -v error -y -i '" + mp3_path + "' -f s16le " + shape + " '" + raw + "'";
   if (std::system(command.c_str()) != 0) return {};
   const auto bytes = ReadAll(raw);
   std::filesystem::remove(raw);

@@ -38,19 +38,9 @@ class SyncReaderTest : public testing::Test {
   // itself decodes from it go to `*reference` (interleaved 16-bit).
   std::string MakeWma(const std::string& name, std::uint32_t rate, int channels, double seconds,
                       const std::string& codec, mp3_test::Samples* reference) {
-    const std::string wav = (folder_ / (name + ".wav")).string();
     const std::string wma = (folder_ / (name + ".wma")).string();
-    const std::string raw = (folder_ / (name + ".raw")).string();
-    mp3_test::WriteWav(wav, mp3_test::TestSignal(rate, channels, seconds), rate, channels);
-    const std::string encode =
-        "ffmpeg -hide_banner -loglevel error -y -i '" + wav + "' -c:a " + codec + " '" + wma + "'";
-    EXPECT_EQ(std::system(encode.c_str()), 0);
-    const std::string decode =
-        "ffmpeg -hide_banner -loglevel error -y -i '" + wma + "' -f s16le '" + raw + "'";
-    EXPECT_EQ(std::system(decode.c_str()), 0);
-    const auto bytes = mp3_test::ReadAll(raw);
-    reference->assign(bytes.size() / 2, 0);
-    std::memcpy(reference->data(), bytes.data(), reference->size() * 2);
+    EXPECT_TRUE(mp3_test::EncodeWithFfmpeg(wma, rate, channels, seconds, "-c:a " + codec));
+    *reference = mp3_test::DecodeWithFfmpeg(wma, channels);
     return wma;
   }
 
