@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codecs/CodecFrameHelpers.h"
+#include "codecs/lpc_test_util.h"
 #include "codecs/speech_test_util.h"
 
 namespace {
@@ -58,30 +59,8 @@ Samples DecodeAll(CQlLPCCodec& codec, const Bytes& coded, uint32_t* level = null
   return pcm;
 }
 
-// The encoder's DC filter, applied to the whole input.
-std::vector<float> DcFiltered(const Samples& pcm) {
-  std::vector<float> out(pcm.size());
-  float x1 = 0, y1 = 0;
-  for (std::size_t i = 0; i < pcm.size(); ++i) {
-    const float x = pcm[i];
-    const float y = 0.980601f * y1 + 0.9903004f * (x - x1);
-    out[i] = y;
-    x1 = x;
-    y1 = y;
-  }
-  return out;
-}
-
-// SNR in dB of `decoded` from sample `delay` on against `reference`.
-double SnrDb(const std::vector<float>& reference, const Samples& decoded, std::size_t delay) {
-  double signal = 0, error = 0;
-  for (std::size_t i = 0; i + delay < decoded.size(); ++i) {
-    signal += static_cast<double>(reference[i]) * reference[i];
-    const double e = decoded[i + delay] - reference[i];
-    error += e * e;
-  }
-  return 10 * std::log10(signal / std::max(error, 1e-9));
-}
+using codec_test::LpcDcFiltered;
+using codec_test::SnrDb;
 
 TEST(CQlLPCCodec, OutputIsTheDcFilteredInputOneFrameLater) {
   const Samples input = Material(100);
@@ -89,12 +68,12 @@ TEST(CQlLPCCodec, OutputIsTheDcFilteredInputOneFrameLater) {
   const Samples output = DecodeAll(decoder, EncodeAll(encoder, input));
   ASSERT_EQ(output.size(), input.size());
   EXPECT_TRUE(std::all_of(output.begin(), output.begin() + kFrame, [](int16_t s) { return s == 0; }));
-  const double snr = SnrDb(DcFiltered(input), output, kFrame);
+  const double snr = SnrDb(LpcDcFiltered(input), output, kFrame);
   // Measured 8.0 dB: the residual's mantissas are rounded down, and the
   // synthesis filter lifts that bias where the resonance lies.
   EXPECT_GT(snr, 7.5);
   // Without the delay the signals do not line up.
-  EXPECT_LT(SnrDb(DcFiltered(input), output, 0), 1.0);
+  EXPECT_LT(SnrDb(LpcDcFiltered(input), output, 0), 1.0);
 }
 
 TEST(CQlLPCCodec, SpeechSurvivesTheCodec) {
@@ -103,7 +82,7 @@ TEST(CQlLPCCodec, SpeechSurvivesTheCodec) {
   speech.resize(speech.size() / kFrame * kFrame);
   CQlLPCCodec encoder, decoder;
   const Samples output = DecodeAll(decoder, EncodeAll(encoder, speech));
-  EXPECT_GT(SnrDb(DcFiltered(speech), output, kFrame), 10.0);  // measured 10.6 dB
+  EXPECT_GT(SnrDb(LpcDcFiltered(speech), output, kFrame), 10.0);  // measured 10.6 dB
 }
 
 // A frame of 243 zero bytes is silence: it leaves the decoder as it was, so
@@ -303,7 +282,7 @@ TEST(CQlLPCCodec, LoudResidualSaturatesInsteadOfFallingSilent) {
   for (auto& v : input) v = static_cast<int16_t>(full(random));
   CQlLPCCodec encoder, decoder;
   const Samples output = DecodeAll(decoder, EncodeAll(encoder, input));
-  const auto reference = DcFiltered(input);
+  const auto reference = LpcDcFiltered(input);
   int silent_blocks = 0;
   for (std::size_t b = 16; b < output.size() / 20; ++b)
     silent_blocks += std::all_of(output.begin() + 20 * b, output.begin() + 20 * (b + 1),
