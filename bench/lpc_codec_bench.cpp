@@ -61,32 +61,33 @@ void RealTime(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations() * kSeconds), benchmark::Counter::kIsRate);
 }
 
-void BM_LpcEncode(benchmark::State& state) {
-  const auto& pcm = Material();
-  std::vector<uint8_t> out(kFramesPerCall * kBytes);
-  const std::size_t calls = pcm.size() / (kFramesPerCall * kFrame);
+// Runs a fresh codec over the material in calls of one second.
+template <typename In, typename Out, typename Call>
+void CodecLoop(benchmark::State& state, const std::vector<In>& input, std::size_t in_per_call,
+               std::size_t out_per_call, Call call) {
+  std::vector<Out> out(out_per_call);
+  const std::size_t calls = input.size() / in_per_call;
   for (auto _ : state) {
     CQlLPCCodec codec;
     uint32_t level = 0;
-    for (std::size_t c = 0; c < calls; ++c)
-      codec.PCMToLPC(pcm.data() + c * kFramesPerCall * kFrame, out.data(), kFramesPerCall * 20, &level);
+    for (std::size_t c = 0; c < calls; ++c) call(codec, input.data() + c * in_per_call, out.data(), &level);
     benchmark::DoNotOptimize(out.data());
   }
   RealTime(state);
 }
 
+void BM_LpcEncode(benchmark::State& state) {
+  CodecLoop<int16_t, uint8_t>(state, Material(), kFramesPerCall * kFrame, kFramesPerCall * kBytes,
+                              [](CQlLPCCodec& codec, const int16_t* in, uint8_t* out, uint32_t* level) {
+                                codec.PCMToLPC(in, out, kFramesPerCall * 20, level);
+                              });
+}
+
 void BM_LpcDecode(benchmark::State& state) {
-  const auto& coded = Coded();
-  std::vector<int16_t> out(kFramesPerCall * kFrame);
-  const std::size_t calls = coded.size() / (kFramesPerCall * kBytes);
-  for (auto _ : state) {
-    CQlLPCCodec codec;
-    uint32_t level = 0;
-    for (std::size_t c = 0; c < calls; ++c)
-      codec.LPCToPCM(coded.data() + c * kFramesPerCall * kBytes, out.data(), kFramesPerCall * 20, &level);
-    benchmark::DoNotOptimize(out.data());
-  }
-  RealTime(state);
+  CodecLoop<uint8_t, int16_t>(state, Coded(), kFramesPerCall * kBytes, kFramesPerCall * kFrame,
+                              [](CQlLPCCodec& codec, const uint8_t* in, int16_t* out, uint32_t* level) {
+                                codec.LPCToPCM(in, out, kFramesPerCall * 20, level);
+                              });
 }
 
 void BM_LpcBbDriverEncode(benchmark::State& state) {

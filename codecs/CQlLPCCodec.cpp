@@ -43,6 +43,20 @@ bool IsSilentFrame(const uint8_t* frame) {
   return std::all_of(frame, frame + CQlLPCCodec::kFrameBytes - 1, [](uint8_t b) { return b == 0; });
 }
 
+// Runs `step(f, &level)` for the count / 20 frames (none without buffers) and
+// writes the integer mean of their levels, 0 for no frame.
+template <typename FrameStep>
+void EachFrame(int count, bool have_buffers, uint32_t* level, FrameStep step) {
+  const int frames = have_buffers ? count / 20 : 0;
+  uint64_t sum = 0;
+  for (int f = 0; f < frames; ++f) {
+    uint32_t frame_level = 0;
+    step(f, &frame_level);
+    sum += frame_level;
+  }
+  if (level != nullptr) *level = frames > 0 ? static_cast<uint32_t>(sum / frames) : 0;
+}
+
 }  // namespace
 
 CQlLPCCodec::CQlLPCCodec() {
@@ -67,16 +81,9 @@ bool CQlLPCCodec::ResetDecoder() {
 }
 
 bool CQlLPCCodec::Encode(const int16_t* pcm, uint8_t* coded, int count, uint32_t* level) {
-  const int frames = count / 20;
-  uint64_t sum = 0;
-  if (pcm != nullptr && coded != nullptr) {
-    for (int f = 0; f < frames; ++f) {
-      uint32_t frame_level = 0;
-      EncodeFrame(pcm + f * kFrameSamples, coded + f * kFrameBytes, &frame_level);
-      sum += frame_level;
-    }
-  }
-  if (level != nullptr) *level = frames > 0 && pcm != nullptr && coded != nullptr ? sum / frames : 0;
+  EachFrame(count, pcm != nullptr && coded != nullptr, level, [&](int f, uint32_t* frame_level) {
+    EncodeFrame(pcm + f * kFrameSamples, coded + f * kFrameBytes, frame_level);
+  });
   return true;
 }
 
@@ -90,16 +97,9 @@ bool CQlLPCCodec::EncodeFrame(const int16_t* pcm, uint8_t* coded, uint32_t* leve
 }
 
 bool CQlLPCCodec::Decode(const uint8_t* coded, int16_t* pcm, int count, uint32_t* level) {
-  const int frames = count / 20;
-  uint64_t sum = 0;
-  if (pcm != nullptr && coded != nullptr) {
-    for (int f = 0; f < frames; ++f) {
-      uint32_t frame_level = 0;
-      DecodeFrame(coded + f * kFrameBytes, pcm + f * kFrameSamples, &frame_level);
-      sum += frame_level;
-    }
-  }
-  if (level != nullptr) *level = frames > 0 && pcm != nullptr && coded != nullptr ? sum / frames : 0;
+  EachFrame(count, pcm != nullptr && coded != nullptr, level, [&](int f, uint32_t* frame_level) {
+    DecodeFrame(coded + f * kFrameBytes, pcm + f * kFrameSamples, frame_level);
+  });
   return true;
 }
 

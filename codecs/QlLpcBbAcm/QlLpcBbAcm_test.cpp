@@ -279,12 +279,15 @@ TEST_F(LpcBbDriver, DecodesWhatTheCodecDecodesAndLeavesPartBlocks) {
   EXPECT_EQ(AsSamples(out), CodecDecode(Bytes(coded.begin(), coded.begin() + 2 * kCodedBlock)));
 }
 
+// The tag is fixed in the requests for LPC_BB: other drivers may offer their
+// own codings for a PCM source.
 TEST_F(LpcBbDriver, SuggestsTheOtherSideOfEachFormat) {
   CodedFormat answer;
   answer.wfx.cbSize = 0;
   answer.extra = 0xCCCC;
   const WAVEFORMATEX pcm = Pcm();
-  ASSERT_EQ(acmFormatSuggest(nullptr, &pcm, &answer.wfx, sizeof answer, 0), MMSYSERR_NOERROR);
+  ASSERT_EQ(acmFormatSuggest(nullptr, &pcm, &answer.wfx, sizeof answer, ACM_FORMATSUGGESTF_WFORMATTAG),
+            MMSYSERR_NOERROR);
   const CodedFormat expected;
   EXPECT_EQ(std::memcmp(&answer, &expected, sizeof answer), 0);
 
@@ -292,19 +295,23 @@ TEST_F(LpcBbDriver, SuggestsTheOtherSideOfEachFormat) {
   ASSERT_EQ(acmFormatSuggest(nullptr, &expected.wfx, &back, sizeof back, 0), MMSYSERR_NOERROR);
   EXPECT_EQ(std::memcmp(&back, &pcm, sizeof back), 0);
 
-  // Fixed fields it cannot meet leave the choice to the manager's PCM converter.
-  WAVEFORMATEX fixed = Pcm(8000);
-  ASSERT_EQ(acmFormatSuggest(nullptr, &pcm, &fixed, sizeof fixed, ACM_FORMATSUGGESTF_NSAMPLESPERSEC),
-            MMSYSERR_NOERROR);
-  EXPECT_EQ(fixed.wFormatTag, WAVE_FORMAT_PCM);
-  EXPECT_EQ(fixed.nSamplesPerSec, 8000u);
-  fixed.nChannels = 2;
-  EXPECT_EQ(acmFormatSuggest(nullptr, &expected.wfx, &fixed, sizeof fixed, ACM_FORMATSUGGESTF_NCHANNELS),
+  // Fixed fields it cannot meet, and no room for the extra word.
+  CodedFormat fixed;
+  fixed.wfx.nSamplesPerSec = 8000;
+  EXPECT_EQ(acmFormatSuggest(nullptr, &pcm, &fixed.wfx, sizeof fixed,
+                             ACM_FORMATSUGGESTF_WFORMATTAG | ACM_FORMATSUGGESTF_NSAMPLESPERSEC),
             ACMERR_NOTPOSSIBLE);
-  // No room for the extra word: no LPC_BB suggestion.
-  WAVEFORMATEX small{};
-  ASSERT_EQ(acmFormatSuggest(nullptr, &pcm, &small, sizeof small, 0), MMSYSERR_NOERROR);
-  EXPECT_EQ(small.wFormatTag, WAVE_FORMAT_PCM);
+  WAVEFORMATEX stereo = Pcm(16000, 2);
+  EXPECT_EQ(acmFormatSuggest(nullptr, &expected.wfx, &stereo, sizeof stereo, ACM_FORMATSUGGESTF_NCHANNELS),
+            ACMERR_NOTPOSSIBLE);
+  WAVEFORMATEX small = expected.wfx;
+  EXPECT_EQ(acmFormatSuggest(nullptr, &pcm, &small, sizeof small, ACM_FORMATSUGGESTF_WFORMATTAG),
+            ACMERR_NOTPOSSIBLE);
+  WAVEFORMATEX pcm_fixed = Pcm(8000);
+  ASSERT_EQ(acmFormatSuggest(nullptr, &pcm, &pcm_fixed, sizeof pcm_fixed,
+                             ACM_FORMATSUGGESTF_WFORMATTAG | ACM_FORMATSUGGESTF_NSAMPLESPERSEC),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(pcm_fixed.nSamplesPerSec, 8000u);  // the manager's own PCM answer
 }
 
 TEST_F(LpcBbDriver, CodecLayerChoosesTheManagerForAnLpcBbSource) {
