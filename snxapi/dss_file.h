@@ -10,6 +10,8 @@
 // without frames (and counted in `repaired_block_count`).
 #pragma once
 
+#include <cstddef>
+
 #include <array>
 #include <vector>
 
@@ -19,6 +21,24 @@ inline constexpr DWORD DSS_BLOCK_SIZE = 512;
 inline constexpr DWORD DSS_BLOCK_HEADER_SIZE = 6;
 inline constexpr WORD WAVE_FORMAT_BRX_DSS = 0x0121;
 inline constexpr WORD WAVE_FORMAT_BRX_TRUESP = 0xFFFC;
+inline constexpr DWORD DSS_HEADER_SIZE = 512;
+
+// The first file header as it lies on disk; bytes 12 to 69 are the first part
+// of the dictation header (snxapi/tkr2_header.h).
+#pragma pack(push, 1)
+struct DSSFileHeader {
+  BYTE byNrOfFileheaders;
+  char szSelfIdentifier[3];  // "dss"
+  WORD wFieldAt4;
+  WORD wFieldAt6;
+  DWORD dwHeaderKind;  // 3: headers 2 and 3 are read
+  BYTE abyDictationHeader[58];
+  BYTE abyRest[442];
+};
+#pragma pack(pop)
+static_assert(sizeof(DSSFileHeader) == DSS_HEADER_SIZE);
+static_assert(offsetof(DSSFileHeader, dwHeaderKind) == 8);
+static_assert(offsetof(DSSFileHeader, abyRest) == 70);
 
 class CDssFile {
  public:

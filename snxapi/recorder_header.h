@@ -53,6 +53,50 @@ struct PDARecorderHeader {
 };
 #pragma pack(pop)
 
+// The records as the QLSNX functions hand them out: the fields in the order
+// of the comment text, naturally aligned.
+struct QLSNXTKRRecorderHeader {
+  char szMaker[RECORDER_TEXT_SIZE];
+  char szField2[RECORDER_TEXT_SIZE];
+  DWORD dwField3;
+  char szField4[RECORDER_TEXT_SIZE];
+  char szAuthor[RECORDER_TEXT_SIZE];
+  char szField6[RECORDER_TEXT_SIZE];
+  char szContext[RECORDER_TEXT_SIZE];
+  DWORD dwField8;
+  DWORD dwPriority;
+  char szDateTime[RECORDER_TEXT_SIZE];
+};
+static_assert(sizeof(QLSNXTKRRecorderHeader) == 108);
+static_assert(offsetof(QLSNXTKRRecorderHeader, dwField3) == 28);
+static_assert(offsetof(QLSNXTKRRecorderHeader, szField4) == 32);
+static_assert(offsetof(QLSNXTKRRecorderHeader, dwField8) == 84);
+static_assert(offsetof(QLSNXTKRRecorderHeader, szDateTime) == 92);
+
+struct QLSNXPDARecorderHeader {
+  char szMaker[RECORDER_TEXT_SIZE];
+  char szField2[RECORDER_TEXT_SIZE];
+  DWORD dwField3;
+  char szField4[RECORDER_TEXT_SIZE];
+  char szAuthor[RECORDER_TEXT_SIZE];
+  char szField6[RECORDER_TEXT_SIZE];
+  char szContext[RECORDER_TEXT_SIZE];
+  DWORD dwField8;
+  DWORD dwPriority;
+  char szDateTime[RECORDER_TEXT_SIZE];
+  char szField11[RECORDER_TEXT_SIZE];
+  char szField12[RECORDER_TEXT_SIZE];
+  char szField13[RECORDER_TEXT_SIZE];
+  char szField14[RECORDER_TEXT_SIZE];
+  char szField15[RECORDER_TEXT_SIZE];
+  char szField16[RECORDER_TEXT_SIZE];
+  DWORD dwField17;
+};
+static_assert(sizeof(QLSNXPDARecorderHeader) == 188);
+static_assert(offsetof(QLSNXPDARecorderHeader, szField11) == 105);
+static_assert(offsetof(QLSNXPDARecorderHeader, szField16) == 170);
+static_assert(offsetof(QLSNXPDARecorderHeader, dwField17) == 184);
+
 static_assert(sizeof(TKRRecorderHeader) == 103);
 static_assert(offsetof(TKRRecorderHeader, dwField8) == 4);
 static_assert(offsetof(TKRRecorderHeader, dwPriority) == 8);

@@ -5,8 +5,11 @@
 #pragma once
 
 #include "platform/system/win_types.h"
+#include "snxapi/dss_file.h"
+#include "snxapi/recorder_header.h"
 #include "snxapi/snx_frame.h"
 #include "snxapi/snx_result.h"
+#include "snxapi/tkr2_header.h"
 
 // The spoken-instruction markers: 256 bytes, 32 pairs of unsigned 32-bit
 // start and end positions in milliseconds. The file's extension chooses the
@@ -29,3 +32,80 @@ extern "C" DWORD WINAPI QLSNXWriteSpokenInstructionMarkers(LPCSTR lpszFileName, 
 // leaves the flags as they were.
 extern "C" DWORD SNXWAVSetFilterConfiguration(LONG lFilterFlags);
 extern "C" DWORD WINAPI QLSNXWAVSetFilterConfiguration(LONG lFilterFlags);
+
+// --- Format and length of a sound file --------------------------------------
+//
+// The reader is chosen by the upper-cased extension: ".DSS", ".MP3", ".WMA";
+// anything else is read as WAV. 13 for a null name.
+
+// The file's wave format into the caller's buffer of `lWAVFormatSize` bytes.
+// 21 for a null buffer, 22 for a size of 0 or (WAV) smaller than the fmt
+// chunk; otherwise the reader's code.
+extern "C" DWORD SNXReadWAVFormat(LPCSTR pcszWAVFileName, WAVEFORMATEX* pWAVFormat, LONG lWAVFormatSize);
+extern "C" DWORD WINAPI QLSNXReadWAVFormat(LPCSTR pcszWAVFileName, WAVEFORMATEX* pWAVFormat,
+                                           LONG lWAVFormatSize);
+
+// The WAV file's format history (14 bytes a source format): the required size
+// and the count always, the entries when a buffer is given. 32 for null out
+// pointers, 25 for a buffer too small, 26 without a history.
+extern "C" DWORD WINAPI QLSNXReadWAVFormatHistory(LPCSTR pcszWAVFileName, BYTE* pbWAVFormatHistory,
+                                                  LONG lWAVFormatHistorySize,
+                                                  LONG* plNumberOfFormatsInHistory,
+                                                  LONG* plWAVFormatHistorySizeRequired);
+
+// The sound's length in milliseconds (0 on failure). 21 when the format's
+// bytes per second are 0, 32 for a null out pointer.
+extern "C" DWORD SNXWAVGetSndDataLength(LPCSTR pcszWAVFileName, LONG* plDataLengthMs);
+extern "C" DWORD WINAPI QLSNXWAVGetSndDataLength(LPCSTR pcszWAVFileName, LONG* plDataLengthMs);
+
+// --- Comment ("ICMT") and source ("ISRC") texts of a WAV file ---------------
+// 13 null name, 24 null text, 26 when the text is missing, 25 when it does not
+// fit the buffer; the written comment keeps its terminating zero.
+extern "C" DWORD SNXWAVReadCmtChunk(LPCSTR pcszWAVFileName, LPSTR pszCmtChunkInfo, LONG lBufferSize);
+extern "C" DWORD WINAPI QLSNXWAVReadCmtChunk(LPCSTR pcszWAVFileName, LPSTR pszCmtChunkInfo, LONG lBufferSize);
+extern "C" DWORD SNXWAVWriteCmtChunk(LPCSTR pcszWAVFileName, LPCSTR pcszCmtChunkInfo);
+extern "C" DWORD WINAPI QLSNXWAVWriteCmtChunk(LPCSTR pcszWAVFileName, LPCSTR pcszCmtChunkInfo);
+extern "C" DWORD SNXWAVReadSourceChunk(LPCSTR pcszWAVFileName, LPSTR pszSourceChunkInfo, LONG lBufferSize);
+extern "C" DWORD WINAPI QLSNXWAVReadSourceChunk(LPCSTR pcszWAVFileName, LPSTR pszSourceChunkInfo,
+                                                LONG lBufferSize);
+extern "C" DWORD SNXWAVWriteSourceChunk(LPCSTR pcszWAVFileName, LPCSTR pcszSourceChunkInfo);
+extern "C" DWORD WINAPI QLSNXWAVWriteSourceChunk(LPCSTR pcszWAVFileName, LPCSTR pcszSourceChunkInfo);
+
+// --- The TKR2 dictation header (first DSS headers or the WAV comment) -------
+
+// The kind (TKR2_KIND_...) of the file's header. 13 null name, 32 null kind.
+extern "C" DWORD WINAPI QLSNXIsValidTKR2File(LPCSTR lpszFileName, DWORD* pdwKind);
+// 36 for a record whose dwSize is neither 488 nor 428, 38 for a file that
+// holds no TKR2 header.
+extern "C" DWORD WINAPI QLSNXReadTKR2Header(LPCSTR lpszFileName, TKR2HeaderStruct* pHeader);
+// Rewrites only the bytes the file's header held; 38 unless the file is a
+// TKR2 dictation or instruction file.
+extern "C" DWORD WINAPI QLSNXWriteTKR2Header(LPCSTR lpszFileName, const TKR2HeaderStruct* pHeader);
+// Writes the INI description of a TKR2 dictation or instruction file (38
+// otherwise); 14 when the INI file cannot be created, 15 when a write fails.
+extern "C" DWORD WINAPI QLSNXTKR2HeaderToIni(LPCSTR lpszFileName, LPCSTR lpszIniFileName);
+
+// --- The first DSS header ---------------------------------------------------
+// The first 512 bytes of the file, unchecked, into a zeroed buffer: 13 null or
+// empty name, 14 cannot open, 16 cannot read 512 bytes (the buffer then holds
+// zeros), 32 null buffer.
+extern "C" DWORD SNXReadDSSFileHeader(LPCSTR lpszFileName, BYTE* pbyHeader);
+extern "C" DWORD WINAPI QLSNXReadDSSHeader(LPCSTR lpszFileName, DSSFileHeader* pHeader);
+
+// --- Portable-recorder WAV files ----------------------------------------------
+// 13 null name, 32 null pointer; the device type answers 33 for a file of no
+// recorder, the headers 10 when that recorder's record was not read (the
+// QLSNX forms then hand out zeros).
+extern "C" DWORD SNXWAVMobGetDevType(LPCSTR pcszWAVFileName, DWORD* pdevType);
+extern "C" DWORD WINAPI QLSNXWAVMobGetDevType(LPCSTR pcszWAVFileName, DWORD* pdevType);
+extern "C" DWORD SNXWAVMobGetTKRHeader(LPCSTR pcszWAVFileName, TKRRecorderHeader* pTKRHeader);
+extern "C" DWORD WINAPI QLSNXWAVMobGetTKRHeader(LPCSTR pcszWAVFileName, QLSNXTKRRecorderHeader* pTKRHeader);
+extern "C" DWORD SNXWAVMobGetPDAHeader(LPCSTR pcszWAVFileName, PDARecorderHeader* pPDAHeader);
+extern "C" DWORD WINAPI QLSNXWAVMobGetPDAHeader(LPCSTR pcszWAVFileName, QLSNXPDARecorderHeader* pPDAHeader);
+// Writes the dictation part to the destination (to "<name>_d.<ext>" first
+// when source and destination are the same file, which it then replaces), the
+// instruction part to "<name>_i.<ext>" and, with `bIni`, the INI description
+// to "<name>.sfd". 13 null name, 33 no recorder file, or the failing step's
+// code.
+extern "C" DWORD SNXWAVMobSplitFile(LPCSTR pcszWAVSrcFileName, LPCSTR pcszWAVDstFileName, BOOL bIni);
+extern "C" DWORD WINAPI QLSNXWAVMobSplitFile(LPCSTR pcszWAVSrcFileName, LPCSTR pcszWAVDstFileName, BOOL bIni);

@@ -37,20 +37,6 @@ Bytes AsBytes(const std::vector<std::int16_t>& samples) {
   return out;
 }
 
-// A recorder file: format, comment (stored with its zero byte), data and,
-// when `cue` is not negative, one cue point with that block start.
-Bytes RecorderWav(const std::string& comment, const Bytes& data, long long cue, const Bytes& fmt) {
-  std::vector<Bytes> chunks = {fmt};
-  if (!comment.empty()) {
-    Bytes text = Text(comment);
-    text.push_back(0);
-    chunks.push_back(List({Chunk("ICMT", text)}));
-  }
-  chunks.push_back(Chunk("data", data));
-  if (cue >= 0) chunks.push_back(CueChunk(static_cast<std::uint32_t>(cue)));
-  return Riff("WAVE", chunks);
-}
-
 // The samples libsndfile reads from a file, with its rate and channels.
 struct Decoded {
   bool ok = false;

@@ -110,4 +110,18 @@ inline Bytes Samples16(size_t count, std::uint32_t seed) {
   return RandomBytes(2 * count, seed, 0xFF);
 }
 
+// A recorder file: format, comment (stored with its zero byte), data and,
+// when `cue` is not negative, one cue point with that block start.
+inline Bytes RecorderWav(const std::string& comment, const Bytes& data, long long cue, const Bytes& fmt) {
+  std::vector<Bytes> chunks = {fmt};
+  if (!comment.empty()) {
+    Bytes text = Text(comment);
+    text.push_back(0);
+    chunks.push_back(List({Chunk("ICMT", text)}));
+  }
+  chunks.push_back(Chunk("data", data));
+  if (cue >= 0) chunks.push_back(CueChunk(static_cast<std::uint32_t>(cue)));
+  return Riff("WAVE", chunks);
+}
+
 }  // namespace snx_test
