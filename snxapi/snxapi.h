@@ -109,3 +109,27 @@ extern "C" DWORD WINAPI QLSNXWAVMobGetPDAHeader(LPCSTR pcszWAVFileName, QLSNXPDA
 // code.
 extern "C" DWORD SNXWAVMobSplitFile(LPCSTR pcszWAVSrcFileName, LPCSTR pcszWAVDstFileName, BOOL bIni);
 extern "C" DWORD WINAPI QLSNXWAVMobSplitFile(LPCSTR pcszWAVSrcFileName, LPCSTR pcszWAVDstFileName, BOOL bIni);
+
+// --- The compressed container -------------------------------------------------
+// Pack a file into a new container, unpack a container into a folder under
+// its stored name, probe a file (snxapi/file_compression.h has the codes).
+extern "C" DWORD SNXCompressFile(LPCSTR pcszSrcFileName, LPCSTR pcszDstPath,
+                                 SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback);
+extern "C" DWORD WINAPI QLSNXCompressFile(LPCSTR pcszSrcFileName, LPCSTR pcszDstPath,
+                                          QLSNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback);
+extern "C" DWORD SNXDecompressFile(LPCSTR pcszSrcFileName, LPCSTR pcszDstPath,
+                                   SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback);
+extern "C" DWORD WINAPI QLSNXDecompressFile(LPCSTR pcszSrcFileName, LPCSTR pcszDstPath,
+                                            QLSNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback);
+extern "C" DWORD SNXIsValidCompressedFile(LPCSTR pcszSrcFileName, BYTE* pbValid, char* pszOrigFileName,
+                                          LONG lBufferSize);
+extern "C" DWORD WINAPI QLSNXIsValidCompressedFile(LPCSTR pcszSrcFileName, BYTE* pbValid,
+                                                   char* pszOrigFileName, LONG lBufferSize);
+
+// --- Safe copy and delete (snxapi/secure_file_management.h has the codes) ----
+extern "C" DWORD WINAPI QLSNXSecureCopyFile(LPCSTR pcszSrcFileName, LPCSTR pcszDstFileName,
+                                            BOOL bWriteThrough);
+extern "C" DWORD WINAPI QLSNXSecureDeleteFile(LPCSTR pcszFileName);
+// 1 when a file can be created in the path's folder, else 0 with the system
+// error in `*pdwError`; 0 for a null out pointer.
+extern "C" DWORD WINAPI QLSNXCheckDrive(LPCSTR pcszPath, DWORD* pdwError);
