@@ -232,9 +232,11 @@ DWORD SecureFileManagement::CopyWithoutBuffering(LPCSTR lpcstrSourceFile, LPCSTR
     SNX_LOG_ERROR(GetLastError(), "CreateFile(dest) failed");
     return SNX_ERR_OPEN_FILE;
   }
-  const DWORD write_flags = bWriteThrough ? FILE_FLAG_WRITE_THROUGH : FILE_ATTRIBUTE_NORMAL;
-  ScopedHandle destination(
-      CreateFileA(temporary.name(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, write_flags, nullptr));
+  // Written through the cache and flushed as a whole before the copy gets its
+  // name: on disk when the copy answers, as a write-through copy must be,
+  // without waiting for the disk on each of its blocks.
+  ScopedHandle destination(CreateFileA(temporary.name(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!destination.valid()) {
     SNX_LOG_ERROR(GetLastError(), "CreateFile(dest) failed");
     return SNX_ERR_OPEN_FILE;
