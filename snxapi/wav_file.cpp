@@ -38,6 +38,9 @@ constexpr DWORD kMaxCueBody = 28;
 constexpr DWORD kMaxFormatSize = 18 + 0xFFFF;
 constexpr LONG kReadBufferSize = 32 * 1024;
 constexpr DWORD kMinHistorySize = SNX_ISRF_HEADER_SIZE + SNX_ISRF_ENTRY_SIZE;
+// The key without its terminating zero; two zero bytes follow it in the file.
+constexpr DWORD kIsrfKeyLength = sizeof SNX_ISRF_KEY - 1;
+static_assert(kIsrfKeyLength + 2 == SNX_ISRF_HEADER_SIZE);
 
 DWORD Padded(DWORD size) {
   return size + (size & 1);
@@ -675,7 +678,7 @@ DWORD CWavFile::read_source_format_history() {
       SNX_LOG_ERROR(SNX_ERR_NOT_PRESENT, "ISRF chunk too short -> return error");
       return SNX_ERR_NOT_PRESENT;
     }
-    if (std::memcmp(sub.body.data(), SNX_ISRF_KEY, sizeof SNX_ISRF_KEY - 1) != 0) {
+    if (std::memcmp(sub.body.data(), SNX_ISRF_KEY, kIsrfKeyLength) != 0) {
       SNX_LOG_WARNING("ISRF chunk is no valid SNXAPI source format chunk");
       return SNX_ERR_NOT_PRESENT;
     }
@@ -696,11 +699,10 @@ void CWavFile::update_source_format_history(const WAVEFORMATEX* pSourceFormat_p)
     body = sub.body;
   } catch (const snx::SnxError&) {
   }
-  if (body.size() < kMinHistorySize || std::memcmp(body.data(), SNX_ISRF_KEY, sizeof SNX_ISRF_KEY - 1) != 0) {
+  if (body.size() < kMinHistorySize || std::memcmp(body.data(), SNX_ISRF_KEY, kIsrfKeyLength) != 0) {
     if (!body.empty()) SNX_LOG_INFO("ISRF chunk is too small -> Write new contents");
-    body.assign(SNX_ISRF_KEY, SNX_ISRF_KEY + SNX_ISRF_HEADER_SIZE - 2);
-    body.push_back(0);
-    body.push_back(0);
+    body.assign(SNX_ISRF_KEY, SNX_ISRF_KEY + kIsrfKeyLength);
+    body.resize(SNX_ISRF_HEADER_SIZE, 0);
   } else {
     // Whole entries only; a torn tail is dropped.
     body.resize(SNX_ISRF_HEADER_SIZE +
