@@ -207,3 +207,93 @@ TEST(InteropTest, MarkersInAWavWithACuePointBehindTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Equal byte strings; otherwise their sizes and the first differing offset.
+::testing::AssertionResult SameBytes(const Bytes& got, const Bytes& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  return ::testing::AssertionFailure()
+         << got.size() << " bytes where " << want.size() << " were expected, first difference at " << at;
+}
+
+// A 128-byte ID3v1 tag, as some writers append to WAV files behind the RIFF
+// chunk.
+Bytes Id3v1Tag() {
+  Bytes tag = snx_test::Text("TAGLetter to the bank");
+  tag.resize(128, 0);
+  tag[127] = 12;  // genre
+  return tag;
+}
+
+// Layouts whose RIFF size does not cover what the file holds.
+struct RiffSizeCase {
+  const char* name;
+  std::uint32_t riff_size;  // 0xFFFFFFFF: the right size
+  bool list_behind_data;
+  bool id3v1_tag;
+};
+
+class RiffSizeInteropTest : public ::testing::TestWithParam<RiffSizeCase> {};
+
+TEST_P(RiffSizeInteropTest, MarkerWriteKeepsEverySampleAndTheTag) {
+  if (!HaveTool("ffmpeg") || !HaveTool("sox")) GTEST_SKIP() << "ffmpeg or sox not installed";
+  const RiffSizeCase& c = GetParam();
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("in.wav");
+  const Bytes data = snx_test::Samples16(8000, 21);
+  std::vector<Bytes> chunks = {snx_test::Fmt(1, 1, 8000, 16), snx_test::Chunk("data", data)};
+  if (c.list_behind_data) chunks.push_back(snx_test::List({snx_test::Chunk("ICMT", snx_test::Text("memo"))}));
+  Bytes file = snx_test::Riff("WAVE", chunks);
+  if (c.riff_size != 0xFFFFFFFF) std::memcpy(file.data() + 4, &c.riff_size, 4);
+  const Bytes tag = c.id3v1_tag ? Id3v1Tag() : Bytes{};
+  file.insert(file.end(), tag.begin(), tag.end());
+  snx_test::WriteAll(path, file);
+  // Every reader takes the whole data chunk before the write...
+  ASSERT_TRUE(SameBytes(DecodeWithSndfile(path), data));
+  ASSERT_TRUE(SameBytes(DecodeWithFfmpeg(path, 16), data));
+  ASSERT_TRUE(SameBytes(DecodeWithSox(path), data));
+  {
+    CWavFile wav;
+    wav.open_file(path.c_str(), 0);
+    EXPECT_EQ(wav.get_data_size(), data.size());
+  }
+
+  Bytes markers(256, 0xFF);
+  const std::uint32_t pair[2] = {100, 400};
+  std::memcpy(markers.data(), pair, 8);
+  ASSERT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), markers.data()), SNX_OK);
+  Bytes back(256);
+  ASSERT_EQ(QLSNXReadSpokenInstructionMarkers(path.c_str(), back.data()), SNX_OK);
+  EXPECT_EQ(back, markers);
+  // ... and after it.
+  EXPECT_TRUE(SameBytes(DecodeWithSndfile(path), data));
+  EXPECT_TRUE(SameBytes(DecodeWithFfmpeg(path, 16), data));
+  EXPECT_TRUE(SameBytes(DecodeWithSox(path), data));
+  const Bytes after = snx_test::ReadAll(path);
+  // The RIFF chunk now says what it holds; a tag stays the file's end.
+  EXPECT_EQ(snx_test::Le32(after, 4) + 8 + tag.size(), after.size());
+  ASSERT_GE(after.size(), tag.size());
+  EXPECT_TRUE(SameBytes(Bytes(after.end() - static_cast<long>(tag.size()), after.end()), tag));
+  if (c.list_behind_data) {
+    char comment[16] = {};
+    CWavFile wav;
+    wav.open_file(path.c_str(), 0);
+    wav.read_icmt_chunk(comment, sizeof comment);
+    EXPECT_STREQ(comment, "memo");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, RiffSizeInteropTest,
+    ::testing::Values(RiffSizeCase{"RiffEndsInsideTheData", 36 + 9998, false, false},
+                      RiffSizeCase{"RiffEndsInsideTheDataBeforeATag", 36 + 9998, false, true},
+                      RiffSizeCase{"RightSizeBeforeATag", 0xFFFFFFFF, false, true},
+                      RiffSizeCase{"RightSizeListBeforeATag", 0xFFFFFFFF, true, true},
+                      RiffSizeCase{"StreamedWithSizeZero", 0, false, false},
+                      RiffSizeCase{"StreamedWithSizeZeroAndList", 0, true, false}),
+    [](const ::testing::TestParamInfo<RiffSizeCase>& param) { return std::string(param.param.name); });
+
+}  // namespace

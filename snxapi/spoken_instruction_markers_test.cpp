@@ -6,6 +6,7 @@
 
 #include "snxapi/snx_test_util.h"
 #include "snxapi/snxapi.h"
+#include "snxapi/wav_file.h"
 #include "snxapi/wav_test_util.h"
 
 namespace {
@@ -209,6 +210,62 @@ TEST(WavMarkersTest, CutRecordingGetsItsRealDataSizeBeforeTheListIsAppended) {
   const Bytes after = snx_test::ReadAll(path);
   EXPECT_EQ(snx_test::FindChunk(after, "data"), Bytes(data.begin(), data.end() - 301));
   EXPECT_EQ(snx_test::Le32(after, 4) + 8, after.size());
+}
+
+}  // namespace wav
+
+namespace wav {
+
+TEST(WavMarkersTest, SecondInfoListIsFoldedIntoTheOneTheReaderTakes) {
+  snx_test::ScratchFolder dir;
+  const Bytes data = snx_test::Samples16(300, 4);
+  // The first list (before the data) must move to make room; a second list
+  // behind the data holds older markers and a subchunk of its own.
+  const Bytes file = Riff(
+      "WAVE", {Fmt(1, 1, 8000, 16), List({Chunk("ICMT", Text("first"))}), Chunk("data", data),
+               List({Chunk("ICMT", Text("second")), Chunk("ISFT", Text("tool")), Chunk("IKEY", Ikey(280))})});
+  const std::string path = dir.File("two.wav");
+  snx_test::WriteAll(path, file);
+  const Bytes markers = Markers(11);
+  ASSERT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), markers.data()), SNX_OK);
+  Bytes back(256);
+  ASSERT_EQ(QLSNXReadSpokenInstructionMarkers(path.c_str(), back.data()), SNX_OK);
+  EXPECT_EQ(back, markers);
+  CWavFile wav;
+  wav.open_file(path.c_str(), 0);
+  char text[16] = {};
+  wav.read_icmt_chunk(text, sizeof text);
+  EXPECT_STREQ(text, "first");
+  char tool[16] = {};
+  DWORD size = 0;
+  wav.read_listinfo_subchunk("ISFT", reinterpret_cast<BYTE*>(tool), sizeof tool, &size);
+  EXPECT_STREQ(tool, "tool");
+  const Bytes after = snx_test::ReadAll(path);
+  EXPECT_EQ(snx_test::FindChunk(after, "data"), data);
+  std::vector<std::string> ids;
+  for (const std::string& entry : snx_test::ChunkList(after)) ids.push_back(entry.substr(0, 4));
+  EXPECT_EQ(ids, (std::vector<std::string>{"fmt ", "JUNK", "data", "JUNK", "LIST"}));
+}
+
+TEST(WavMarkersTest, ListClaimingMoreThanTheFileHoldsIsNotGrownToItsClaim) {
+  snx_test::ScratchFolder dir;
+  // 74 bytes: fmt, 8 data bytes, then a LIST whose size claims 1 GiB.
+  Bytes file =
+      Riff("WAVE", {Fmt(1, 1, 8000, 16), Chunk("data", Bytes(8, 1)), List({Chunk("ICMT", Text("ab"))})});
+  const std::uint32_t claim = 1u << 30;
+  std::memcpy(file.data() + 12 + 24 + 16 + 4, &claim, 4);
+  ASSERT_EQ(file.size(), 74u);
+  const std::string path = dir.File("big.wav");
+  snx_test::WriteAll(path, file);
+  const Bytes markers = Markers(12);
+  ASSERT_EQ(QLSNXWriteSpokenInstructionMarkers(path.c_str(), markers.data()), SNX_OK);
+  const Bytes after = snx_test::ReadAll(path);
+  EXPECT_LT(after.size(), 74u + 300u);
+  EXPECT_EQ(snx_test::Le32(after, 4) + 8, after.size());
+  Bytes back(256);
+  ASSERT_EQ(QLSNXReadSpokenInstructionMarkers(path.c_str(), back.data()), SNX_OK);
+  EXPECT_EQ(back, markers);
+  EXPECT_EQ(snx_test::FindChunk(after, "data"), Bytes(8, 1));
 }
 
 }  // namespace wav

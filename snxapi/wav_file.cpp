@@ -135,11 +135,11 @@ DWORD CWavFile::file_size() {
   return end < 0 ? 0 : static_cast<DWORD>(end);
 }
 
-// Where the RIFF chunk ends, never beyond the file.
+// Where the RIFF chunk ends, never beyond the file; what follows it is no
+// part of it (a tag) and is kept.
 DWORD CWavFile::riff_end(const MMCKINFO& riff) {
-  const unsigned long long declared =
-      static_cast<unsigned long long>(riff.dwDataOffset) + Padded(riff.cksize);
-  return static_cast<DWORD>(std::min<unsigned long long>(declared, file_size()));
+  const unsigned long long end = static_cast<unsigned long long>(riff.dwDataOffset) + riff.cksize;
+  return static_cast<DWORD>(std::min<unsigned long long>(end, file_size()));
 }
 
 // Where a chunk can be appended to the RIFF body: behind the last whole
@@ -178,18 +178,52 @@ bool CWavFile::read_riff_header(FOURCC form, MMCKINFO* pRiff_p) {
   if (GetDword(header) != kRiff || GetDword(header + 8) != form) return false;
   *pRiff_p = MMCKINFO{};
   pRiff_p->ckid = kRiff;
-  pRiff_p->cksize = GetDword(header + 4);
   pRiff_p->fccType = form;
   pRiff_p->dwDataOffset = kChunkHeaderSize;
-  // A RIFF chunk longer than its file (a recording that was cut off, a
-  // stream written without its sizes) holds what the file holds.
+  // The RIFF chunk holds what its chunks hold, within the file: a size field
+  // beyond the file (a recording that was cut off), below its chunks (a
+  // writer that died before fixing it) or 0 (a stream) is not taken as it
+  // stands.
+  const DWORD declared = GetDword(header + 4);
   const DWORD size = file_size();
-  if (pRiff_p->cksize < 4) pRiff_p->cksize = 4;
-  if (static_cast<unsigned long long>(kChunkHeaderSize) + pRiff_p->cksize > size) {
-    pRiff_p->cksize = size > kChunkHeaderSize + 4 ? size - kChunkHeaderSize : 4;
-    note_repair("RIFF size beyond the end of the file");
-  }
+  const unsigned long long declared_end = kChunkHeaderSize + static_cast<unsigned long long>(declared);
+  if (declared_end > size) note_repair("RIFF size beyond the end of the file");
+  DWORD content_end = 0;
+  const DWORD end = chunks_end(std::min<unsigned long long>(declared_end, size), size, &content_end);
+  if (content_end > declared_end) note_repair("RIFF size smaller than its chunks");
+  pRiff_p->cksize = end - kChunkHeaderSize;
   return true;
+}
+
+// Where the chunks of the RIFF body end, pad bytes included; the end of the
+// last chunk's own bytes goes to `pdwContentEnd_p`. Up to `declared_end`
+// every chunk belongs to the body, and a chunk that begins there may run on
+// to the end of the file. Behind it only what is plainly a chunk belongs to
+// it too: a four-character id, a body within the file, no tag that writers
+// append behind the RIFF chunk ("TAG", "ID3").
+DWORD CWavFile::chunks_end(unsigned long long declared_end, DWORD dwFileSize_p, DWORD* pdwContentEnd_p) {
+  const auto plausible = [](const BYTE* id) {
+    if (std::memcmp(id, "TAG", 3) == 0 || std::memcmp(id, "ID3", 3) == 0) return false;
+    return std::all_of(id, id + 4, [](BYTE c) { return c >= 0x20 && c < 0x7F; });
+  };
+  unsigned long long end = std::max<unsigned long long>(declared_end, kChunkHeaderSize + 4);
+  unsigned long long pos = kChunkHeaderSize + 4;
+  unsigned long long content_end = 0;
+  while (pos + kChunkHeaderSize <= dwFileSize_p) {
+    BYTE header[8];
+    seek_or_raise(static_cast<LONG>(pos), SEEK_SET, SNX_ERR_READ_FILE, "by mmioSeek() chunk walk");
+    if (mmioRead(m_hmmio, reinterpret_cast<HPSTR>(header), 8) != 8) break;
+    const DWORD chunk_size = GetDword(header + 4);
+    const unsigned long long chunk_end = pos + kChunkHeaderSize + chunk_size;
+    const bool behind = pos >= declared_end;
+    if (!plausible(header) && (behind || chunk_end > declared_end)) break;
+    if (behind && chunk_end > dwFileSize_p) break;
+    content_end = std::max(content_end, std::min<unsigned long long>(chunk_end, dwFileSize_p));
+    pos = chunk_end + (chunk_size & 1);
+    end = std::max(end, std::min<unsigned long long>(pos, dwFileSize_p));
+  }
+  *pdwContentEnd_p = static_cast<DWORD>(content_end);
+  return static_cast<DWORD>(std::min<unsigned long long>(end, dwFileSize_p));
 }
 
 void CWavFile::descend_riff(MMCKINFO* pRiff_p, const char* pszMessage_p) {
@@ -429,8 +463,11 @@ DWORD CWavFile::read_cue_chunk(BYTE* pbyCuePoint_p) {
   return SNX_OK;
 }
 
-// The LIST/INFO chunk and its subchunks, walked chunk by chunk inside the
-// RIFF body; sizes that run past their chunk end the walk.
+// The first LIST/INFO chunk and its subchunks, walked chunk by chunk inside
+// the RIFF body; sizes that run past their chunk end the walk. A LIST is
+// taken for what the file holds of it, whatever its size field claims. The
+// subchunks of later LIST/INFO chunks whose ids the first does not hold are
+// kept apart, to be folded into the first when it has to move.
 CWavFile::ListInfo CWavFile::find_list_info(const MMCKINFO& riff) {
   ListInfo list;
   const DWORD end = riff_end(riff);
@@ -446,41 +483,29 @@ CWavFile::ListInfo CWavFile::find_list_info(const MMCKINFO& riff) {
     const FOURCC id = GetDword(header);
     const DWORD size = GetDword(header + 4);
     if (id == kList && want == 12 && size >= 4 && GetDword(header + 8) == kInfo) {
-      list.present = true;
-      list.header_offset = static_cast<DWORD>(pos);
-      list.body_size = size;
       const DWORD body_end =
           static_cast<DWORD>(std::min<unsigned long long>(pos + kChunkHeaderSize + size, end));
-      std::vector<BYTE> body(body_end - static_cast<DWORD>(pos) - 12);
-      if (!body.empty() && mmioRead(m_hmmio, reinterpret_cast<HPSTR>(body.data()),
-                                    static_cast<LONG>(body.size())) != static_cast<LONG>(body.size())) {
-        SNX_RAISE(SNX_ERR_READ_FILE, "by mmioRead(...) LIST chunk info");
-      }
-      size_t p = 0;
-      while (p + kChunkHeaderSize <= body.size()) {
-        const FOURCC sub_id = GetDword(body.data() + p);
-        const DWORD sub_size = GetDword(body.data() + p + 4);
-        if (sub_size > body.size() - p - kChunkHeaderSize) {
-          note_repair("INFO subchunk cut by the end of its LIST");
-          break;
+      std::vector<Subchunk> subchunks = read_info_subchunks(static_cast<DWORD>(pos) + 12, body_end);
+      if (!list.present) {
+        list.present = true;
+        list.header_offset = static_cast<DWORD>(pos);
+        list.body_size = body_end - static_cast<DWORD>(pos) - kChunkHeaderSize;
+        list.subchunks = std::move(subchunks);
+      } else {
+        list.later_offsets.push_back(static_cast<DWORD>(pos));
+        for (Subchunk& sub : subchunks) {
+          if (!holds_subchunk(list.subchunks, sub.id) && !holds_subchunk(list.later_subchunks, sub.id))
+            list.later_subchunks.push_back(std::move(sub));
         }
-        const BYTE* sub_body = body.data() + p + kChunkHeaderSize;
-        list.subchunks.push_back({sub_id, std::vector<BYTE>(sub_body, sub_body + sub_size)});
-        p += kChunkHeaderSize + Padded(sub_size);
       }
-      return list;
     }
     pos += kChunkHeaderSize + static_cast<unsigned long long>(Padded(size));
   }
   return list;
 }
 
-// Writes the LIST/INFO with `subchunks` so that no other chunk is touched: in
-// place when the size stays or the LIST is the last chunk, in place with a
-// JUNK chunk behind it when it shrinks by room enough for one; otherwise the
-// old LIST becomes JUNK and the new one is appended to the RIFF body.
-void CWavFile::write_list_info(const MMCKINFO& riff, const ListInfo& old_list,
-                               const std::vector<Subchunk>& subchunks) {
+// A whole LIST chunk of type "INFO" holding `subchunks`.
+std::vector<BYTE> CWavFile::list_chunk(const std::vector<Subchunk>& subchunks) {
   std::vector<BYTE> chunk;
   AppendDword(chunk, kList);
   AppendDword(chunk, 0);
@@ -493,49 +518,139 @@ void CWavFile::write_list_info(const MMCKINFO& riff, const ListInfo& old_list,
   }
   const DWORD body_size = static_cast<DWORD>(chunk.size() - kChunkHeaderSize);
   std::memcpy(chunk.data() + 4, &body_size, 4);
+  return chunk;
+}
 
+bool CWavFile::holds_subchunk(const std::vector<Subchunk>& subchunks, FOURCC id) {
+  return std::any_of(subchunks.begin(), subchunks.end(), [id](const Subchunk& sub) { return sub.id == id; });
+}
+
+// The subchunks of the INFO body between the two file offsets.
+std::vector<CWavFile::Subchunk> CWavFile::read_info_subchunks(DWORD dwStart_p, DWORD dwEnd_p) {
+  std::vector<BYTE> body(dwEnd_p - dwStart_p);
+  if (!body.empty() && mmioRead(m_hmmio, reinterpret_cast<HPSTR>(body.data()),
+                                static_cast<LONG>(body.size())) != static_cast<LONG>(body.size())) {
+    SNX_RAISE(SNX_ERR_READ_FILE, "by mmioRead(...) LIST chunk info");
+  }
+  std::vector<Subchunk> subchunks;
+  size_t p = 0;
+  while (p + kChunkHeaderSize <= body.size()) {
+    const FOURCC sub_id = GetDword(body.data() + p);
+    const DWORD sub_size = GetDword(body.data() + p + 4);
+    if (sub_size > body.size() - p - kChunkHeaderSize) {
+      note_repair("INFO subchunk cut by the end of its LIST");
+      break;
+    }
+    const BYTE* sub_body = body.data() + p + kChunkHeaderSize;
+    subchunks.push_back({sub_id, std::vector<BYTE>(sub_body, sub_body + sub_size)});
+    p += kChunkHeaderSize + Padded(sub_size);
+  }
+  return subchunks;
+}
+
+// Makes room behind the RIFF chunk: what follows it (a tag) moves from
+// `dwFrom_p` to `dwTo_p`, copied from its end backwards so that every byte is
+// in one of its places at any time.
+void CWavFile::move_trailing_bytes(DWORD dwFrom_p, DWORD dwTo_p) {
+  const DWORD size = file_size();
+  if (dwTo_p <= dwFrom_p || dwFrom_p >= size) return;
+  if (static_cast<unsigned long long>(size) + (dwTo_p - dwFrom_p) > 0x7FFFFFFF)
+    SNX_RAISE(SNX_ERR_WRITE_FILE, "file too large to grow");
+  std::vector<BYTE> block(kReadBufferSize);
+  for (DWORD left = size - dwFrom_p; left > 0;) {
+    const DWORD n = std::min<DWORD>(left, static_cast<DWORD>(block.size()));
+    const DWORD at = dwFrom_p + left - n;
+    seek_or_raise(static_cast<LONG>(at), SEEK_SET, SNX_ERR_READ_FILE, "by mmioSeek() trailing bytes");
+    if (mmioRead(m_hmmio, reinterpret_cast<HPSTR>(block.data()), static_cast<LONG>(n)) !=
+        static_cast<LONG>(n))
+      SNX_RAISE(SNX_ERR_READ_FILE, "by mmioRead() trailing bytes");
+    seek_or_raise(static_cast<LONG>(at + (dwTo_p - dwFrom_p)), SEEK_SET, SNX_ERR,
+                  "by mmioSeek() trailing bytes");
+    write_or_raise(block.data(), n, SNX_ERR_WRITE_FILE, "by mmioWrite() trailing bytes");
+    left -= n;
+  }
+}
+
+// Writes the new RIFF size: the chunk ends at `dwEnd_p`.
+void CWavFile::write_riff_size(const MMCKINFO& riff, DWORD dwEnd_p) {
+  const DWORD riff_size = dwEnd_p - riff.dwDataOffset;
+  seek_or_raise(static_cast<LONG>(riff.dwDataOffset - 4), SEEK_SET, SNX_ERR, "by mmioSeek() RIFF size");
+  write_or_raise(&riff_size, 4, SNX_ERR, "by mmioAscend() out of RIFF chunk");
+}
+
+// Appends a whole chunk to the RIFF body, behind its last chunk and before
+// whatever follows the RIFF chunk; answers where it went.
+DWORD CWavFile::append_chunk(const MMCKINFO& riff, const std::vector<BYTE>& chunk, const char* pszMessage_p) {
   const DWORD end = riff_end(riff);
-  const DWORD new_total = static_cast<DWORD>(chunk.size());
-  DWORD write_at = 0;
-  bool append = true;
-  bool in_last_place = false;
-  std::vector<BYTE> filler;
+  const DWORD write_at = append_position(riff);
+  const DWORD new_end = write_at + static_cast<DWORD>(chunk.size());
+  // A pad byte that append_position gave a cut last chunk is no trailing byte.
+  move_trailing_bytes(std::max(end, write_at), new_end);
+  seek_or_raise(static_cast<LONG>(write_at), SEEK_SET, SNX_ERR, "by mmioSeek(). Seek to End error");
+  write_or_raise(chunk.data(), static_cast<DWORD>(chunk.size()), SNX_ERR_WRITE_FILE, pszMessage_p);
+  write_riff_size(riff, new_end);
+  return write_at;
+}
+
+// Writes the LIST/INFO with `subchunks` (the format history last) so that no
+// other chunk is touched: in place when the size stays or the LIST is the
+// last chunk, in place with a JUNK chunk behind it when it shrinks by room
+// enough for one; otherwise the new one, with the subchunks of later
+// LIST/INFO chunks folded in, is appended to the RIFF body and only then do
+// the old ones become JUNK. Bytes behind the RIFF chunk are kept behind it.
+void CWavFile::write_list_info(const MMCKINFO& riff, const ListInfo& old_list,
+                               std::vector<Subchunk> subchunks) {
+  const DWORD end = riff_end(riff);
+  bool relocate = true;
+  DWORD old_total = 0;
+  bool last = false;
   if (old_list.present) {
-    const DWORD old_total = kChunkHeaderSize + Padded(old_list.body_size);
-    const bool last = static_cast<unsigned long long>(old_list.header_offset) + old_total >= end;
-    if (new_total == old_total) {
-      write_at = old_list.header_offset;
-      append = false;
-    } else if (new_total + kChunkHeaderSize <= old_total) {
+    old_total = kChunkHeaderSize + Padded(old_list.body_size);
+    last = static_cast<unsigned long long>(old_list.header_offset) + old_total >= end;
+  }
+  const auto build = [&subchunks] {
+    // The format history grows at every conversion; it stays last.
+    std::stable_partition(subchunks.begin(), subchunks.end(),
+                          [](const Subchunk& sub) { return sub.id != kIsrf; });
+    return list_chunk(subchunks);
+  };
+  std::vector<BYTE> chunk = build();
+  const DWORD new_total = static_cast<DWORD>(chunk.size());
+  if (old_list.present && (new_total == old_total || new_total + kChunkHeaderSize <= old_total || last)) {
+    relocate = false;
+  }
+  if (!relocate) {
+    std::vector<BYTE> filler;
+    if (new_total + kChunkHeaderSize <= old_total) {
       // Shrunk: a JUNK chunk takes the room that is left.
-      write_at = old_list.header_offset;
-      append = false;
       AppendDword(filler, kJunk);
       AppendDword(filler, old_total - new_total - kChunkHeaderSize);
       filler.resize(old_total - new_total, 0);
-    } else if (last) {
-      write_at = old_list.header_offset;
-      append = false;
-      in_last_place = true;
-    } else {
-      const DWORD junk = kJunk;
-      seek_or_raise(static_cast<LONG>(old_list.header_offset), SEEK_SET, SNX_ERR, "by mmioSeek() old LIST");
-      write_or_raise(&junk, 4, SNX_ERR_WRITE_FILE, "by mmioWrite() JUNK id");
     }
+    const DWORD write_at = old_list.header_offset;
+    const DWORD written_end = write_at + new_total + static_cast<DWORD>(filler.size());
+    if (last) move_trailing_bytes(end, written_end);
+    seek_or_raise(static_cast<LONG>(write_at), SEEK_SET, SNX_ERR, "by mmioSeek(). Seek to End error");
+    write_or_raise(chunk.data(), new_total, SNX_ERR_WRITE_FILE, "by mmioWrite(...) LIST: chunk info");
+    write_or_raise(filler.data(), static_cast<DWORD>(filler.size()), SNX_ERR_WRITE_FILE,
+                   "by mmioWrite() JUNK");
+    // The last LIST may also have shrunk by less than a chunk header: the
+    // RIFF then ends with it and the few bytes behind are outside.
+    write_riff_size(riff, last ? written_end : std::max(written_end, end));
+    return;
   }
-  if (append) write_at = append_position(riff);
-  seek_or_raise(static_cast<LONG>(write_at), SEEK_SET, SNX_ERR, "by mmioSeek(). Seek to End error");
-  write_or_raise(chunk.data(), new_total, SNX_ERR_WRITE_FILE, "by mmioWrite(...) LIST: chunk info");
-  write_or_raise(filler.data(), static_cast<DWORD>(filler.size()), SNX_ERR_WRITE_FILE, "by mmioWrite() JUNK");
-  const unsigned long long written_end =
-      static_cast<unsigned long long>(write_at) + new_total + filler.size();
-  // The last LIST may also have shrunk by less than a chunk header: the RIFF
-  // then ends with it and the few bytes behind are outside.
-  const unsigned long long final_end =
-      in_last_place ? written_end : std::max<unsigned long long>(written_end, end);
-  const DWORD riff_size = static_cast<DWORD>(final_end - riff.dwDataOffset);
-  seek_or_raise(static_cast<LONG>(riff.dwDataOffset - 4), SEEK_SET, SNX_ERR, "by mmioSeek() RIFF size");
-  write_or_raise(&riff_size, 4, SNX_ERR, "by mmioAscend() out of RIFF chunk");
+  for (Subchunk& sub : std::vector<Subchunk>(old_list.later_subchunks)) {
+    if (!holds_subchunk(subchunks, sub.id)) subchunks.push_back(std::move(sub));
+  }
+  chunk = build();
+  append_chunk(riff, chunk, "by mmioWrite(...) LIST: chunk info");
+  std::vector<DWORD> old_offsets = old_list.later_offsets;
+  if (old_list.present) old_offsets.push_back(old_list.header_offset);
+  for (const DWORD offset : old_offsets) {
+    const DWORD junk = kJunk;
+    seek_or_raise(static_cast<LONG>(offset), SEEK_SET, SNX_ERR, "by mmioSeek() old LIST");
+    write_or_raise(&junk, 4, SNX_ERR_WRITE_FILE, "by mmioWrite() JUNK id");
+  }
 }
 
 CWavFile::Subchunk CWavFile::find_subchunk(FOURCC id, const char* pszMissing_p) {
@@ -565,11 +680,8 @@ void CWavFile::replace_subchunk(FOURCC id, const BYTE* pbyData_p, DWORD dwSize_p
   } else {
     subchunks.push_back({id, std::move(body)});
   }
-  // The format history grows at every conversion; it stays last.
-  std::stable_partition(subchunks.begin(), subchunks.end(),
-                        [](const Subchunk& sub) { return sub.id != kIsrf; });
   SNX_LOG_INFO(pszWhat_p);
-  write_list_info(riff, old_list, subchunks);
+  write_list_info(riff, old_list, std::move(subchunks));
 }
 
 void CWavFile::read_listinfo_subchunk(LPCSTR lpszId_p, BYTE* pbyBuffer_p, DWORD dwBufferSize_p,
@@ -639,14 +751,8 @@ void CWavFile::read_list_chunk(BYTE* lpszListChunkInfo_p, DWORD dwBufferSize_p, 
   descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
   const ListInfo list = find_list_info(riff);
   if (!list.present) SNX_RAISE(SNX_ERR_NOT_PRESENT, "by Descend into LIST chunk");
-  std::vector<BYTE> body;
-  AppendDword(body, kInfo);
-  for (const Subchunk& sub : list.subchunks) {
-    AppendDword(body, sub.id);
-    AppendDword(body, static_cast<DWORD>(sub.body.size()));
-    body.insert(body.end(), sub.body.begin(), sub.body.end());
-    if (sub.body.size() & 1) body.push_back(0);
-  }
+  const std::vector<BYTE> chunk = list_chunk(list.subchunks);
+  const std::vector<BYTE> body(chunk.begin() + kChunkHeaderSize, chunk.end());
   if (body.size() > dwBufferSize_p) SNX_RAISE(SNX_ERR_BUFFER_TOO_SMALL, "Buffer size too small");
   std::memcpy(lpszListChunkInfo_p, body.data(), body.size());
   if (pdwSize_p) *pdwSize_p = static_cast<DWORD>(body.size());
@@ -667,7 +773,7 @@ void CWavFile::write_list_chunk(const BYTE* pbyBody_p, DWORD dwSize_p) {
   const KeepPosition keep(m_hmmio);
   MMCKINFO riff{};
   descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
-  write_list_info(riff, find_list_info(riff), subchunks);
+  write_list_info(riff, find_list_info(riff), std::move(subchunks));
 }
 
 DWORD CWavFile::read_source_format_history() {
@@ -826,18 +932,12 @@ void CWavFile::write_cue_chunk(const BYTE* pbyCueData_p, DWORD dwSize_p) {
   if (!pbyCueData_p) SNX_RAISE(SNX_ERR_INVALID_POINTER, "SNX_ERR_INVALID_POINTER, invalid pointer");
   MMCKINFO riff{};
   descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
-  const DWORD end = append_position(riff);
   std::vector<BYTE> chunk;
   AppendDword(chunk, kCue);
   AppendDword(chunk, dwSize_p);
   chunk.insert(chunk.end(), pbyCueData_p, pbyCueData_p + dwSize_p);
   if (dwSize_p & 1) chunk.push_back(0);
-  seek_or_raise(static_cast<LONG>(end), SEEK_SET, SNX_ERR, "by mmioSeek(). Seek to End error");
-  write_or_raise(chunk.data(), static_cast<DWORD>(chunk.size()), SNX_ERR_WRITE_FILE,
-                 "by mmioWrite(...) cue chunk info");
-  const DWORD riff_size = static_cast<DWORD>(end + chunk.size() - riff.dwDataOffset);
-  seek_or_raise(static_cast<LONG>(riff.dwDataOffset - 4), SEEK_SET, SNX_ERR, "by mmioSeek() RIFF size");
-  write_or_raise(&riff_size, 4, SNX_ERR, "by mmioAscend() out of RIFF chunk");
+  append_chunk(riff, chunk, "by mmioWrite(...) cue chunk info");
 }
 
 void CWavFile::closing_work(const WAVEFORMATEX* pSourceFormat_p) {

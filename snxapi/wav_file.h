@@ -138,11 +138,16 @@ class CWavFile {
   struct ListInfo {
     bool present = false;
     DWORD header_offset = 0;  // offset of the "LIST" id
-    DWORD body_size = 0;      // the LIST's size field (type included)
+    DWORD body_size = 0;      // what the file holds of the LIST's body (type included)
     std::vector<Subchunk> subchunks;
+    // Later LIST/INFO chunks, and those of their subchunks whose ids the
+    // first does not hold (the first of each id).
+    std::vector<DWORD> later_offsets;
+    std::vector<Subchunk> later_subchunks;
   };
 
   bool read_riff_header(FOURCC form, MMCKINFO* pRiff_p);
+  DWORD chunks_end(unsigned long long declared_end, DWORD dwFileSize_p, DWORD* pdwContentEnd_p);
   void descend_riff(MMCKINFO* pRiff_p, const char* pszMessage_p);
   bool find_chunk(const MMCKINFO& riff, FOURCC id, MMCKINFO* pFound_p, bool bMayBeCut_p);
   void note_repair(const std::string& text);
@@ -150,9 +155,14 @@ class CWavFile {
   DWORD file_size();
   DWORD riff_end(const MMCKINFO& riff);
   DWORD append_position(const MMCKINFO& riff);
+  DWORD append_chunk(const MMCKINFO& riff, const std::vector<BYTE>& chunk, const char* pszMessage_p);
+  void move_trailing_bytes(DWORD dwFrom_p, DWORD dwTo_p);
+  void write_riff_size(const MMCKINFO& riff, DWORD dwEnd_p);
   ListInfo find_list_info(const MMCKINFO& riff);
-  void write_list_info(const MMCKINFO& riff, const ListInfo& old_list,
-                       const std::vector<Subchunk>& subchunks);
+  std::vector<Subchunk> read_info_subchunks(DWORD dwStart_p, DWORD dwEnd_p);
+  void write_list_info(const MMCKINFO& riff, const ListInfo& old_list, std::vector<Subchunk> subchunks);
+  static std::vector<BYTE> list_chunk(const std::vector<Subchunk>& subchunks);
+  static bool holds_subchunk(const std::vector<Subchunk>& subchunks, FOURCC id);
   void replace_subchunk(FOURCC id, const BYTE* pbyData_p, DWORD dwSize_p, const char* pszWhat_p);
   Subchunk find_subchunk(FOURCC id, const char* pszMissing_p);
   void seek_or_raise(LONG lOffset_p, int iOrigin_p, DWORD dwCode_p, const char* pszMessage_p);
