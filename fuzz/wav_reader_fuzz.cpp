@@ -63,7 +63,7 @@ void ReadEverything(const std::string& path) {
   (void)wav.read_source_format_history();
   try {
     DWORD ms = 0;
-    wav.read_data_ms(buffer.data(), 0, 10, &ms);
+    wav.read_data_ms(buffer.data(), static_cast<DWORD>(buffer.size()), 0, 10, &ms);
   } catch (const snx::SnxError&) {
   }
 }

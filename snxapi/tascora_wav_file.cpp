@@ -160,7 +160,7 @@ DWORD CTascoraWavFile::CopyPart(LPCSTR lpszDestination_p, DWORD dwFrom_p, DWORD 
     for (DWORD at = dwFrom_p; at < dwTo_p;) {
       const DWORD end = at + std::min(static_cast<DWORD>(buffer.size()), dwTo_p - at);
       DWORD read = 0;
-      read_data_from_to(buffer.data(), at, end, &read);
+      read_data_from_to(buffer.data(), static_cast<DWORD>(buffer.size()), at, end, &read);
       if (read == 0) break;
       destination.write_data(buffer.data(), read);
       at += read;

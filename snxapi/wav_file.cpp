@@ -393,14 +393,16 @@ void CWavFile::unscramble(void* pvBuffer_p, DWORD dwBytes_p) const {
   for (DWORD i = 0; i < dwBytes_p; ++i) bytes[i] ^= m_byEncryptionValue;
 }
 
-DWORD CWavFile::read_data_from_to(void* pvBuffer_p, DWORD dwStart, DWORD dwEnd, DWORD* pdwBytesRead_p) {
+DWORD CWavFile::read_data_from_to(void* pvBuffer_p, DWORD dwBufferSize_p, DWORD dwStart, DWORD dwEnd,
+                                  DWORD* pdwBytesRead_p) {
   if (pdwBytesRead_p) *pdwBytesRead_p = 0;
   if (!pvBuffer_p) SNX_RAISE(SNX_ERR_INVALID_PARAMETER, "ERROR pvBuffer = NULL");
   if (dwEnd > m_dwDataSize) SNX_RAISE(SNX_ERR_INVALID_PARAMETER, " ERROR ReadData: invalid seek position:");
   if (dwStart > dwEnd) SNX_RAISE(SNX_ERR_INVALID_PARAMETER, "ERROR ReadData: start behind end");
+  const DWORD wanted = dwEnd - dwStart;
+  if (wanted > dwBufferSize_p) SNX_RAISE(SNX_ERR_BUFFER_TOO_SMALL, "ERROR ReadData: buffer too small");
   const LONG target = static_cast<LONG>(m_dwDataOffset + dwStart);
   seek_or_raise(target, SEEK_SET, SNX_ERR_INVALID_PARAMETER, "ERROR ReadData: invalid seek position");
-  const DWORD wanted = dwEnd - dwStart;
   const LONG read = wanted ? mmioRead(m_hmmio, static_cast<HPSTR>(pvBuffer_p), static_cast<LONG>(wanted)) : 0;
   if (read < 0) SNX_RAISE(SNX_ERR_READ_FILE, "ERROR mmioRead()");
   if (m_bDecrypt) unscramble(pvBuffer_p, static_cast<DWORD>(read));
@@ -408,24 +410,36 @@ DWORD CWavFile::read_data_from_to(void* pvBuffer_p, DWORD dwStart, DWORD dwEnd, 
   return static_cast<DWORD>(read);
 }
 
+// Bytes per second of the data: for PCM what its rate and block say (the
+// byte rate field is not needed to read them and may be wrong), for a coded
+// format its byte rate.
+double CWavFile::bytes_per_second() const {
+  const WAVEFORMATEX* format = get_format();
+  if (!format) return 0;
+  if (format->wFormatTag == WAVE_FORMAT_PCM)
+    return static_cast<double>(format->nSamplesPerSec) * format->nBlockAlign;
+  return format->nAvgBytesPerSec;
+}
+
 DWORD CWavFile::ms_to_bytes(double dMs_p) const {
   const WAVEFORMATEX* format = get_format();
   if (!format || dMs_p <= 0) return 0;
-  const float bytes = static_cast<float>(format->nAvgBytesPerSec) * static_cast<float>(dMs_p) / 1000.0f;
+  const float bytes = static_cast<float>(bytes_per_second()) * static_cast<float>(dMs_p) / 1000.0f;
   if (!(bytes < 4294967296.0f)) return 0xFFFFFFFF - 0xFFFFFFFF % format->nBlockAlign;
   const DWORD whole = static_cast<DWORD>(bytes);
   return whole - whole % format->nBlockAlign;
 }
 
 double CWavFile::bytes_to_ms(DWORD dwBytes_p) const {
-  const WAVEFORMATEX* format = get_format();
-  if (!format || format->nAvgBytesPerSec == 0) return 0;
-  return static_cast<float>(dwBytes_p) * 1000.0f / static_cast<float>(format->nAvgBytesPerSec);
+  const double rate = bytes_per_second();
+  if (rate <= 0) return 0;
+  return static_cast<float>(dwBytes_p) * 1000.0f / static_cast<float>(rate);
 }
 
-void CWavFile::read_data_ms(void* pvBuffer_p, DWORD dwStartMs, DWORD dwEndMs, DWORD* pdwMsRead_p) {
+void CWavFile::read_data_ms(void* pvBuffer_p, DWORD dwBufferSize_p, DWORD dwStartMs, DWORD dwEndMs,
+                            DWORD* pdwMsRead_p) {
   DWORD read = 0;
-  read_data_from_to(pvBuffer_p, ms_to_bytes(dwStartMs), ms_to_bytes(dwEndMs), &read);
+  read_data_from_to(pvBuffer_p, dwBufferSize_p, ms_to_bytes(dwStartMs), ms_to_bytes(dwEndMs), &read);
   if (pdwMsRead_p) *pdwMsRead_p = static_cast<DWORD>(bytes_to_ms(read));
 }
 

@@ -85,8 +85,16 @@ class CWavFile {
   // Returns 0 or the error (SNX_ERR_NOT_PRESENT without LIST).
   DWORD get_sizeof_list(DWORD* pdwSize_p);
   DWORD read_data(void* pvBuffer_p, DWORD dwBufferSize_p);
-  DWORD read_data_from_to(void* pvBuffer_p, DWORD dwStart, DWORD dwEnd, DWORD* pdwBytesRead_p);
-  void read_data_ms(void* pvBuffer_p, DWORD dwStartMs, DWORD dwEndMs, DWORD* pdwMsRead_p);
+  // The data between two offsets from the data start, into a buffer of
+  // `dwBufferSize_p` bytes. Raises SNX_ERR_INVALID_PARAMETER for a missing
+  // buffer or offsets outside the data, SNX_ERR_BUFFER_TOO_SMALL when they
+  // span more than the buffer, SNX_ERR_READ_FILE when the read fails.
+  DWORD read_data_from_to(void* pvBuffer_p, DWORD dwBufferSize_p, DWORD dwStart, DWORD dwEnd,
+                          DWORD* pdwBytesRead_p);
+  // As read_data_from_to between two positions in milliseconds; the amount
+  // read goes to `pdwMsRead_p` in milliseconds.
+  void read_data_ms(void* pvBuffer_p, DWORD dwBufferSize_p, DWORD dwStartMs, DWORD dwEndMs,
+                    DWORD* pdwMsRead_p);
   // Returns 0, 32 (no buffer), 26 (no cue chunk), 25 (more than one cue point) or 16.
   DWORD read_cue_chunk(BYTE* pbyCuePoint_p);
 
@@ -113,6 +121,8 @@ class CWavFile {
   void write_data(const void* pBuffer, DWORD dwBufferSize_p);
   void write_cue_chunk(const BYTE* pbyCueData_p, DWORD dwSize_p);
 
+  // Positions and lengths by the data's bytes per second: rate x block align
+  // for PCM, the byte rate for coded formats.
   DWORD ms_to_bytes(double dMs_p) const;
   double bytes_to_ms(DWORD dwBytes_p) const;
 
@@ -168,6 +178,7 @@ class CWavFile {
   void seek_or_raise(LONG lOffset_p, int iOrigin_p, DWORD dwCode_p, const char* pszMessage_p);
   void write_or_raise(const void* pData_p, DWORD dwSize_p, DWORD dwCode_p, const char* pszMessage_p);
   void unscramble(void* pvBuffer_p, DWORD dwBytes_p) const;
+  double bytes_per_second() const;
 
   MMCKINFO m_mmckInfoRiff{};
   MMCKINFO m_mmckInfoData{};

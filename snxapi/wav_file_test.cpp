@@ -134,12 +134,14 @@ TEST(WavFileTest, ReadsFormatAndNothingButTheDataChunk) {
   EXPECT_TRUE(wav.repairs().empty());
   Bytes part(100);
   DWORD read = 0;
-  wav.read_data_from_to(part.data(), 10, 110, &read);
+  wav.read_data_from_to(part.data(), 100, 10, 110, &read);
   EXPECT_EQ(read, 100u);
   EXPECT_EQ(part, Bytes(data.begin() + 10, data.begin() + 110));
-  EXPECT_EQ(Code([&] { wav.read_data_from_to(part.data(), 0, 1001, &read); }), SNX_ERR_INVALID_PARAMETER);
-  EXPECT_EQ(Code([&] { wav.read_data_from_to(nullptr, 0, 10, &read); }), SNX_ERR_INVALID_PARAMETER);
-  EXPECT_EQ(Code([&] { wav.read_data_from_to(part.data(), 20, 10, &read); }), SNX_ERR_INVALID_PARAMETER);
+  EXPECT_EQ(Code([&] { wav.read_data_from_to(part.data(), 100, 0, 1001, &read); }),
+            SNX_ERR_INVALID_PARAMETER);
+  EXPECT_EQ(Code([&] { wav.read_data_from_to(nullptr, 100, 0, 10, &read); }), SNX_ERR_INVALID_PARAMETER);
+  EXPECT_EQ(Code([&] { wav.read_data_from_to(part.data(), 100, 20, 10, &read); }), SNX_ERR_INVALID_PARAMETER);
+  EXPECT_EQ(Code([&] { wav.read_data_from_to(part.data(), 100, 0, 101, &read); }), SNX_ERR_BUFFER_TOO_SMALL);
 }
 
 TEST(WavFileTest, MillisecondsAndBytes) {
@@ -155,8 +157,38 @@ TEST(WavFileTest, MillisecondsAndBytes) {
   EXPECT_DOUBLE_EQ(wav.bytes_to_ms(16000), 500.0);
   Bytes buffer(32000);
   DWORD ms = 0;
-  wav.read_data_ms(buffer.data(), 250, 500, &ms);
+  wav.read_data_ms(buffer.data(), static_cast<DWORD>(buffer.size()), 250, 500, &ms);
   EXPECT_EQ(ms, 250u);
+}
+
+TEST(WavFileTest, MillisecondReadsGoByRateAndBlockAndStayInTheBuffer) {
+  ScratchFolder dir;
+  const Bytes data = Samples16(8000, 6);  // 0.5 s at 16000 Hz
+  // A byte rate ten times what rate and block say: positions would land ten
+  // times too far, and 50 ms would need 16000 bytes.
+  WriteAll(dir.File("b.wav"),
+           Riff("WAVE", {Chunk("fmt ", FormatRecord(1, 1, 16000, 320000, 2, 16, {})), Chunk("data", data)}));
+  CWavFile wav;
+  wav.open_file(dir.File("b.wav").c_str(), 0);
+  EXPECT_EQ(wav.ms_to_bytes(50), 1600u);
+  EXPECT_DOUBLE_EQ(wav.bytes_to_ms(1600), 50.0);
+  Bytes buffer(1600, 0xEE);
+  DWORD ms = 0;
+  wav.read_data_ms(buffer.data(), static_cast<DWORD>(buffer.size()), 100, 150, &ms);
+  EXPECT_EQ(ms, 50u);
+  EXPECT_EQ(buffer, Bytes(data.begin() + 3200, data.begin() + 4800));
+  // More than the buffer holds is refused, and nothing is read.
+  Bytes small(100, 0xEE);
+  EXPECT_EQ(Code([&] { wav.read_data_ms(small.data(), static_cast<DWORD>(small.size()), 0, 50, &ms); }),
+            SNX_ERR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(small, Bytes(100, 0xEE));
+  // A coded format has no sample layout: its byte rate holds.
+  WriteAll(dir.File("g.wav"),
+           Riff("WAVE", {Chunk("fmt ", FormatRecord(0x31, 1, 8000, 1625, 65, 0, {0x40, 0x01})),
+                         Chunk("data", Bytes(1625, 1))}));
+  CWavFile gsm;
+  gsm.open_file(dir.File("g.wav").c_str(), 0);
+  EXPECT_EQ(gsm.ms_to_bytes(1000), 1625u);
 }
 
 struct BadCase {
@@ -500,7 +532,7 @@ TEST(WavFileTest, ScrambledFileIsCbrxWithXoredDataAndNeedsTheValue) {
     EXPECT_EQ(ReadAllData(wav), data);
     Bytes part(10);
     DWORD read = 0;
-    wav.read_data_from_to(part.data(), 4, 14, &read);
+    wav.read_data_from_to(part.data(), static_cast<DWORD>(part.size()), 4, 14, &read);
     EXPECT_EQ(part, Bytes(data.begin() + 4, data.begin() + 14));
   }
   CWavFile wav;
