@@ -95,6 +95,7 @@ void CDssFile::open_existing(LPCSTR lpszFilepath_p, DWORD dwDesiredAccess_p, DWO
                              dwFlagsAndAttributes_p);
   if (!m_hFile) SNX_RAISE(SNX_ERR_OPEN_FILE, "by BRXDSS_open_file()");
   alloc_memory();
+  m_bFileCut = false;
   set_initial_info_from_file();
   if (bCountFrames == 1) ascertain_total_nr_of_frames();
   position_or_raise(m_dwDataStart, SNX_ERR_OPEN_FILE);
@@ -133,6 +134,10 @@ void CDssFile::set_initial_info_from_file() {
   }
   // Header 1 is always there, whatever its count says.
   m_dwDataStart = std::max<DWORD>(header[0], 1) * DSS_BLOCK_SIZE;
+  DWORD size_high = 0;
+  const DWORD size = GetFileSize(m_hFile, &size_high);
+  if (size_high == 0 && size < m_dwDataStart)
+    SNX_RAISE(SNX_ERR_OPEN_FILE, "SNX_ERR_OPEN_FILE header count past the end of the file");
   position_or_raise(m_dwDataStart, SNX_ERR_OPEN_FILE);
   while (read_next_datablock() == 0 && m_byNrOfFrames == 0) {
   }
@@ -162,8 +167,9 @@ DWORD CDssFile::read_next_datablock() {
     return 1;
   }
   // A cut last block keeps only its whole byte pairs; nothing behind them is
-  // taken for frame data.
+  // taken for frame data, and the file counts as cut.
   m_dwBlockBytes = read & ~1u;
+  if (read < DSS_BLOCK_SIZE) m_bFileCut = true;
   const WORD word = static_cast<WORD>(raw[0] | raw[1] << 8);
   WORD a = static_cast<WORD>(word >> 4);
   if (a == 0) a = static_cast<WORD>(((word & 0xF) << 8) | raw[3]);
@@ -205,12 +211,14 @@ DWORD CDssFile::validate_block() {
     return 1;
   }
   // Every frame but the last must end inside the block, and the last must
-  // begin inside it (it may run on into the next block).
+  // begin inside it (it may run on into the next block). A block cut by the
+  // end of the file is judged as the whole block it was; its frames are
+  // handed out as far as it goes.
   DWORD pos = m_wFramePointer;
-  bool fits = pos >= DSS_BLOCK_HEADER_SIZE && pos < m_dwBlockBytes;
+  bool fits = pos >= DSS_BLOCK_HEADER_SIZE && pos < DSS_BLOCK_SIZE;
   for (DWORD i = 0; fits && i + 1 < m_byNrOfFrames; ++i) {
     DWORD size = 0;
-    fits = FrameSizeAt(m_pDssDataBlock.data(), pos, m_dwBlockBytes, id, &size) && pos + size < m_dwBlockBytes;
+    fits = FrameSizeAt(m_pDssDataBlock.data(), pos, DSS_BLOCK_SIZE, id, &size) && pos + size < DSS_BLOCK_SIZE;
     pos += size;
   }
   if (!fits) {
@@ -273,7 +281,10 @@ DWORD CDssFile::transfer_from_file_to_buffer(BYTE* pbyDest_p, DWORD* pdwBlockAli
   try {
     if (m_pDssDataBlock.empty()) SNX_RAISE(SNX_ERR_READ_FILE, "no file open");
     if (m_wFrameIndex >= m_byNrOfFrames) {
-      if (!read_block_with_frames()) return 1;
+      if (!read_block_with_frames()) {
+        if (m_bFileCut) SNX_RAISE(SNX_ERR_READ_FILE, "SNX_ERR_READ_FILE file cut inside a block");
+        return 1;
+      }
     }
     if (m_wFrameIndex == 0) m_dwCurrentFrame = m_wFramePointer;
     const BYTE id = m_byBlockCompressionId;
@@ -286,6 +297,12 @@ DWORD CDssFile::transfer_from_file_to_buffer(BYTE* pbyDest_p, DWORD* pdwBlockAli
       DWORD size = 0;
       parted = get_last_parted_frame(m_dwCurrentFrame, scratch.data(), *pdwBlockAlign_p, &size);
       if (parted) source = scratch.data();
+    } else {
+      DWORD size = 0;
+      if (!FrameSizeAt(m_pDssDataBlock.data(), m_dwCurrentFrame, m_dwBlockBytes, id, &size) ||
+          m_dwCurrentFrame + size > m_dwBlockBytes) {
+        SNX_RAISE(SNX_ERR_READ_FILE, "SNX_ERR_READ_FILE file cut inside a frame");
+      }
     }
     const DWORD transfer_result =
         BRXDSS_transfer_to_buffer(source, id, pbyDest_p, *pdwBlockAlign_p, pdwFrameSize_p);
@@ -304,9 +321,9 @@ DWORD CDssFile::transfer_from_file_to_buffer(BYTE* pbyDest_p, DWORD* pdwBlockAli
   }
 }
 
-// Raises SNX_ERR_INVALID_COMPRESSIONID when the frame is cut off by the end of
-// the file or its tail does not fit the next block: handing out the bytes
-// that happen to lie behind the block would be reading past it.
+// Raises SNX_ERR_READ_FILE when the frame is cut off by the end of the file
+// (handing out the bytes that happen to lie behind it would be reading past
+// the file), SNX_ERR_INVALID_COMPRESSIONID when it cannot fit a unit.
 bool CDssFile::get_last_parted_frame(DWORD dwFramePos_p, BYTE* pbyDest_p, DWORD dwBufferSize_p,
                                      DWORD* pdwFrameSize_p) {
   const BYTE id = m_byBlockCompressionId;
@@ -320,12 +337,13 @@ bool CDssFile::get_last_parted_frame(DWORD dwFramePos_p, BYTE* pbyDest_p, DWORD 
     }
     if (rest >= *pdwFrameSize_p) return false;
   }
+  if (m_dwBlockBytes < DSS_BLOCK_SIZE)
+    SNX_RAISE(SNX_ERR_READ_FILE, "SNX_ERR_READ_FILE file cut inside a frame");
   if (rest >= dwBufferSize_p)
     SNX_RAISE(SNX_ERR_INVALID_COMPRESSIONID, "SNX_ERR_INVALID_COMPRESSIONID frame rest");
   std::memcpy(pbyDest_p, frame, rest);
-  if (read_next_datablock() != 0) {
-    SNX_RAISE(SNX_ERR_INVALID_COMPRESSIONID, "SNX_ERR_INVALID_COMPRESSIONID, Eof on reading rest of a frame");
-  }
+  if (read_next_datablock() != 0)
+    SNX_RAISE(SNX_ERR_READ_FILE, "SNX_ERR_READ_FILE, Eof on reading rest of a frame");
   const BYTE* next = m_pDssDataBlock.data() + DSS_BLOCK_HEADER_SIZE;
   const DWORD available = m_dwBlockBytes > DSS_BLOCK_HEADER_SIZE ? m_dwBlockBytes - DSS_BLOCK_HEADER_SIZE : 0;
   // The byte that decides the size may itself lie in the new block.
@@ -335,9 +353,7 @@ bool CDssFile::get_last_parted_frame(DWORD dwFramePos_p, BYTE* pbyDest_p, DWORD 
     SNX_RAISE(SNX_ERR_INVALID_COMPRESSIONID, "by BRXDSS_get_size_of_frame(...)");
   }
   const DWORD missing = *pdwFrameSize_p - rest;
-  if (missing > available) {
-    SNX_RAISE(SNX_ERR_INVALID_COMPRESSIONID, "SNX_ERR_INVALID_COMPRESSIONID, Eof on reading rest of a frame");
-  }
+  if (missing > available) SNX_RAISE(SNX_ERR_READ_FILE, "SNX_ERR_READ_FILE, Eof on reading rest of a frame");
   std::memset(pbyDest_p + *pdwFrameSize_p, 0, dwBufferSize_p - *pdwFrameSize_p);
   if (m_byNrOfFrames > 0 && m_wFramePointer != DSS_BLOCK_HEADER_SIZE + missing) {
     SNX_LOG_ERROR(SNX_ERR_INVALID_COMPRESSIONID,
@@ -491,56 +507,66 @@ void CDssFile::add_frame_to_datablock(const BYTE* pbyFrame_p, DWORD dwLength_p, 
   *ppbyRest_p = pbyFrame_p + space;
 }
 
-void CDssFile::write_frames(const BYTE* pbyData_p, DWORD dwBytes_p) {
+DWORD CDssFile::write_frames(const BYTE* pbyData_p, DWORD dwBytes_p) {
   for (DWORD unit = 0; unit + kWriterUnitSize <= dwBytes_p; unit += kWriterUnitSize) {
     const BYTE* rest = nullptr;
     DWORD rest_length = 0;
     add_frame_to_datablock(pbyData_p + unit, kPlainDssFrameSize, &rest, &rest_length);
-    if (rest_length == 0 && m_dwOutWritePos == DSS_BLOCK_SIZE) {
-      write_datablock();
-      reset_datablock();
-    } else if (rest_length > 0) {
-      write_datablock();
-      reset_datablock();
+    if (rest_length == 0 && m_dwOutWritePos < DSS_BLOCK_SIZE) continue;
+    const DWORD written = write_datablock();
+    if (written != SNX_OK) return written;
+    reset_datablock();
+    if (rest_length > 0) {
       const BYTE* ignored = nullptr;
       DWORD ignored_length = 0;
       add_frame_to_datablock(rest, rest_length, &ignored, &ignored_length);
     }
   }
+  return SNX_OK;
 }
 
-void CDssFile::write_datablock() {
+DWORD CDssFile::write_datablock() {
   m_abyOutBlock[3] = m_byOutNrOfFrames;
   m_abyOutBlock[5] = m_byCompressionId;
   std::array<BYTE, DSS_BLOCK_SIZE> disk = m_abyOutBlock;
   swap_bytes_in_datablock(disk.data());
-  if (BRXDSS_set_position_file(m_hFile, 0, FILE_END) != 0) {
-    SNX_LOG_ERROR(0, "by BRXDSS_set_position_file() file data");
-    return;
+  if (!m_hFile || BRXDSS_set_position_file(m_hFile, 0, FILE_END) != 0) {
+    SNX_LOG_ERROR(SNX_ERR_WRITE_FILE, "by BRXDSS_set_position_file() file data");
+    return SNX_ERR_WRITE_FILE;
   }
   if (BRXDSS_write_file(m_hFile, disk.data(), DSS_BLOCK_SIZE, nullptr) != 0) {
-    SNX_LOG_ERROR(0, "by BRXDSS_write_file() file data");
+    SNX_LOG_ERROR(SNX_ERR_WRITE_FILE, "by BRXDSS_write_file() file data");
+    return SNX_ERR_WRITE_FILE;
   }
+  return SNX_OK;
 }
 
-void CDssFile::update_length_fields() {
-  if (!m_hFile || m_pDssFileHeader.empty()) return;
-  if (BRXDSS_set_position_file(m_hFile, m_dwDataStart, FILE_BEGIN) != 0) return;
-  if (read_next_datablock() != 0) {
-    m_dwTotalNrOfFrames = 0;
-  } else {
-    ascertain_total_nr_of_frames();
-  }
-  const DWORD milliseconds = m_dwTotalNrOfFrames * (m_byCompressionId == 0 ? 24 : 36);
+DWORD CDssFile::update_length_fields() {
+  if (!m_hFile || m_pDssFileHeader.empty()) return SNX_ERR_WRITE_FILE;
+  const DWORD counted = SNX_CATCH("update_length_fields()", SNX_ERR_READ_FILE, [&] {
+    position_or_raise(m_dwDataStart, SNX_ERR_WRITE_FILE);
+    if (read_next_datablock() != 0) {
+      m_dwTotalNrOfFrames = 0;
+    } else {
+      ascertain_total_nr_of_frames();
+    }
+    return SNX_OK;
+  });
+  if (counted != SNX_OK) return counted;
+  DWORD frame_ms = 0;
+  const DWORD duration = SNX_get_frame_duration_ms(m_byCompressionId, &frame_ms);
+  if (duration != SNX_OK) return duration;
+  const DWORD milliseconds = m_dwTotalNrOfFrames * frame_ms;
   const DWORD seconds = milliseconds / 1000;
   char text[32];
   std::snprintf(text, sizeof text, "%02u%02u%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
   std::memcpy(m_pDssFileHeader.data() + 62, text, 6);
-  write_fileheader(1);
+  if (const DWORD written = write_fileheader(1); written != SNX_OK) return written;
   if (m_wNrOfFileheaders > 1 && !m_pDssFileHeader_2.empty()) {
     PutDword(m_pDssFileHeader_2.data() + 18, milliseconds);
-    write_fileheader(2);
+    return write_fileheader(2);
   }
+  return SNX_OK;
 }
 
 DWORD CDssFile::cleanup() {
@@ -554,5 +580,6 @@ DWORD CDssFile::cleanup() {
   }
   m_byNrOfFrames = 0;
   m_wFrameIndex = 0;
+  m_bFileCut = false;
   return result;
 }

@@ -51,8 +51,9 @@ class CDssFile {
   // first block current (with `bCountFrames` the frames are counted first);
   // CREATE_NEW / CREATE_ALWAYS create it and write the headers for the
   // compression id and header count set before. Answers 0 or the SNX code
-  // (SNX_ERR_OPEN_FILE for every failure to open or to read the headers); on
-  // failure the object is cleaned up.
+  // (SNX_ERR_OPEN_FILE for every failure to open or to read the headers, and
+  // for a header count whose blocks would start past the end of the file);
+  // on failure the object is cleaned up.
   DWORD create_file(LPCSTR lpszFilepath_p, DWORD dwDesiredAccess_p, DWORD dwShareMode_p,
                     DWORD dwCreationDisposition_p, DWORD dwFlagsAndAttributes_p, BOOL bCountFrames);
 
@@ -63,8 +64,10 @@ class CDssFile {
   // Hands out the next frame as one decoder unit: `pbyDest_p` (at least 42
   // bytes) gets the zero-filled unit with the frame at its start; the unit's
   // size, the frame's size on disk and the id of its block go to the out
-  // arguments. Answers 0, or 1 at the end of the file. Raises an SNX code for
-  // an invalid id and for a frame cut off by the end of the file.
+  // arguments. Answers 0, or 1 at the end of the file. Raises
+  // SNX_ERR_INVALID_COMPRESSIONID for an invalid id and SNX_ERR_READ_FILE
+  // when the file is cut (it ends inside a block or a frame) once the whole
+  // frames before the cut are handed out.
   DWORD transfer_from_file_to_buffer(BYTE* pbyDest_p, DWORD* pdwBlockAlign_p, DWORD* pdwFrameSize_p,
                                      BYTE* pbyCompressionId_p);
 
@@ -83,15 +86,19 @@ class CDssFile {
   // 18 for an invalid id.
   DWORD read_format(WAVEFORMATEX* pwaveFormatEx_p, DWORD dwSizeWavFmt) const;
 
-  // Writing: appends the first 41 bytes of each whole 42-byte unit of `pbyData_p`.
-  void write_frames(const BYTE* pbyData_p, DWORD dwBytes_p);
-  // Appends the block being assembled (data-block write failures are logged).
-  void write_datablock();
+  // Writing: appends the first 41 bytes of each whole 42-byte unit of
+  // `pbyData_p`, block by block. Answers 0, or SNX_ERR_WRITE_FILE when a
+  // block could not be written (the frames behind it are not taken).
+  DWORD write_frames(const BYTE* pbyData_p, DWORD dwBytes_p);
+  // Appends the block being assembled; 0 or SNX_ERR_WRITE_FILE.
+  DWORD write_datablock();
   void reset_datablock();
   // Writes header n (1 to 3); 0 or SNX_ERR_WRITE_FILE.
   DWORD write_fileheader(int nNrOfFileheader_p);
-  // After the last block: stores the length of the dictation in headers 1 and 2.
-  void update_length_fields();
+  // After the last block: counts the frames and stores the length of the
+  // dictation in headers 1 and 2. Answers 0, SNX_ERR_WRITE_FILE when a header
+  // could not be written, or the code of reading the blocks back.
+  DWORD update_length_fields();
 
   // Closes the file and frees the buffers; 0, or 1 when closing failed. May
   // run more than once.
@@ -159,4 +166,5 @@ class CDssFile {
   WORD m_wNrOfFileheaders = 1;
   DWORD m_dwRepairedBlocks = 0;
   DWORD m_dwMismatchedTails = 0;
+  bool m_bFileCut = false;  // a block was cut by the end of the file
 };

@@ -282,28 +282,65 @@ TEST(DssFileTest, VariableFramesThatOverrunTheirBlockMakeItEmpty) {
   EXPECT_EQ(dss.repaired_block_count(), 1u);
 }
 
-TEST(DssFileTest, FrameCutByTheEndOfTheFileIsAnError) {
+// Files cut off inside a block: the frames they hold whole come out, then
+// the cut is reported as one (SNX_ERR_READ_FILE), never as an empty or a
+// well-formed end.
+struct CutCase {
+  const char* name;
+  Bytes file;
+  size_t whole_frames;
+};
+
+class DssCutFileTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(DssCutFileTest, WholeFramesThenTheCut) {
+  const CutCase& c = GetParam();
   snx_test::ScratchFolder dir;
-  // 13 frames: the last one needs 35 bytes of a next block that is missing.
-  const Bytes file = Concat({DssHeader1(1), DssBlock(6, 13, 0, RandomBytes(506, 5))});
-  snx_test::WriteAll(dir.File("cut.dss"), file);
+  snx_test::WriteAll(dir.File("cut.dss"), c.file);
   CDssFile dss;
   ASSERT_EQ(Open(dss, dir.File("cut.dss")), SNX_OK);
   DWORD raised = 0;
   const auto read = ReadFrames(dss, &raised);
-  EXPECT_EQ(read.size(), 12u);
-  EXPECT_EQ(raised, SNX_ERR_INVALID_COMPRESSIONID);
+  EXPECT_EQ(read.size(), c.whole_frames);
+  for (const Frame& f : read) EXPECT_EQ(f.size, 41u);
+  EXPECT_EQ(raised, SNX_ERR_READ_FILE);
 }
 
-TEST(DssFileTest, TruncatedBlockNeverHandsOutBytesItDoesNotHold) {
+Bytes Cut(Bytes file, size_t size) {
+  file.resize(size);
+  return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DssCutFileTest,
+    ::testing::Values(
+        // 13 frames: the last one needs 27 bytes of a next block that is missing.
+        CutCase{"LastFrameRunsOnIntoAMissingBlock",
+                Concat({DssHeader1(1), DssBlock(6, 13, 0, RandomBytes(506, 5))}), 12},
+        // Only two of the five frames lie inside what is left.
+        CutCase{"FirstBlockCutInsideItsFrames",
+                Cut(Concat({DssHeader1(1), DssBlock(6, 5, 0, RandomBytes(506, 6))}), 612), 2},
+        CutCase{"FirstBlockCutInsideItsHeader",
+                Cut(Concat({DssHeader1(1), DssBlock(6, 5, 0, RandomBytes(506, 6))}), 515), 0},
+        CutCase{"EmptyFirstBlockCut", Cut(Concat({DssHeader1(1), DssBlock(6, 0, 0, {})}), 800), 0},
+        CutCase{"TailOfAFrameInACutBlock",
+                Cut(Concat({DssHeader1(1), DssBlock(6, 13, 0, RandomBytes(506, 7)),
+                            DssBlock(6 + 35, 0, 0, RandomBytes(506, 8))}),
+                    1024 + 20),
+                12},
+        CutCase{"CutBehindItsLastFrame",
+                Cut(Concat({DssHeader1(1), DssBlock(6, 2, 0, RandomBytes(506, 9))}), 512 + 200), 2}),
+    [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.name); });
+
+TEST(DssFileTest, HeaderCountPastTheEndIsNoRecording) {
   snx_test::ScratchFolder dir;
-  Bytes file = Concat({DssHeader1(1), DssBlock(6, 5, 0, RandomBytes(506, 6))});
-  file.resize(512 + 100);  // only two frames lie inside what is left
-  snx_test::WriteAll(dir.File("short.dss"), file);
-  CDssFile dss;
-  ASSERT_EQ(Open(dss, dir.File("short.dss")), SNX_OK);
-  EXPECT_TRUE(ReadFrames(dss).empty());
-  EXPECT_EQ(dss.get_total_nr_of_frames(), 0u);
+  // Three headers counted, the value at 8 not 3 (so headers 2 and 3 are not
+  // read): the blocks would start at 1536 in a 512-byte file.
+  for (const Bytes& file : {DssHeader1(3, 2), Concat({DssHeader1(2, 2), Bytes(100, 0)})}) {
+    snx_test::WriteAll(dir.File("h.dss"), file);
+    CDssFile dss;
+    EXPECT_EQ(Open(dss, dir.File("h.dss")), SNX_ERR_OPEN_FILE) << file.size();
+  }
 }
 
 TEST(DssFileTest, EmptyDataPartStartsWithIdZeroAndEndsAtOnce) {
@@ -401,6 +438,32 @@ TEST(DssFileTest, FormatsOfTheIds) {
     EXPECT_EQ(format.cbSize, 0);
     EXPECT_EQ(dss.read_format(&format, 17), SNX_ERR_WAVFMT_TOO_SMALL);
   }
+}
+
+TEST(DssFileTest, FailedBlockWritesAreReported) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("w.dss");
+  CDssFile dss;
+  dss.set_compression_id(0);
+  dss.set_nr_of_fileheaders(3);
+  ASSERT_EQ(dss.create_file(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, FALSE),
+            SNX_OK);
+  // Another handle holds everything behind the first data block: the
+  // writes there fail as on a full disk.
+  HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(LockFile(other, 1536 + 512, 0, 0x10000000, 0));
+  Bytes units(42 * 100, 0x40);
+  EXPECT_EQ(dss.write_frames(units.data(), static_cast<DWORD>(units.size())), SNX_ERR_WRITE_FILE);
+  EXPECT_EQ(dss.write_datablock(), SNX_ERR_WRITE_FILE);
+  ASSERT_TRUE(UnlockFile(other, 1536 + 512, 0, 0x10000000, 0));
+  CloseHandle(other);
+  // The headers are written again afterwards; the block written is kept.
+  EXPECT_EQ(dss.update_length_fields(), SNX_OK);
+  EXPECT_EQ(snx_test::ReadAll(path).size(), 1536u + 512u);
+  ASSERT_EQ(dss.cleanup(), 0u);
 }
 
 TEST(DssFileTest, HeaderWritesAreRefusedWithoutAFile) {

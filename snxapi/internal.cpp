@@ -18,20 +18,22 @@ void ResetFrameKindLogging() {
 
 namespace {
 
-// One row per compression id: its name and its frame sizes.
+// One row per compression id: its name, its frame sizes and the time a frame
+// holds (288 samples at 12000 Hz, 240 at 8000 Hz, 288 at 8000 Hz).
 struct CompressionIdInfo {
   const char* name;
   DWORD plain_frame_size;       // an uncompressed frame
   DWORD compressed_frame_size;  // a compressed frame (ids 1 and 3), else the plain size
   BYTE last_byte;               // the decoder unit's last byte
+  DWORD frame_ms;
 };
 
 constexpr CompressionIdInfo kCompressionIds[] = {
-    {"HHH CompressionId: DSS (Standardplay)   w i t h o u t   Compression", 41, 41, 0},
-    {"HHH CompressionId: DSS (Standardplay)   w i t h   Compression", 41, 9, 1},
-    {"HHH CompressionId: TRUESPEECH (Longplay)   w i t h o u t   Compression", 24, 24, 0},
-    {"HHH CompressionId: TRUESPEECH (Longplay)   w i t h  Compression", 24, 4, 1},
-    {"HHH CompressionId: DSS (LongPlay)", 41, 41, 0},
+    {"HHH CompressionId: DSS (Standardplay)   w i t h o u t   Compression", 41, 41, 0, 24},
+    {"HHH CompressionId: DSS (Standardplay)   w i t h   Compression", 41, 9, 1, 24},
+    {"HHH CompressionId: TRUESPEECH (Longplay)   w i t h o u t   Compression", 24, 24, 0, 30},
+    {"HHH CompressionId: TRUESPEECH (Longplay)   w i t h  Compression", 24, 4, 1, 30},
+    {"HHH CompressionId: DSS (LongPlay)", 41, 41, 0, 36},
 };
 constexpr BYTE kIdCount = sizeof kCompressionIds / sizeof kCompressionIds[0];
 
@@ -104,6 +106,16 @@ DWORD SNX_get_size_of_blockalign(BYTE byCompressionId_p, DWORD* pdwSize_p) {
   }
   *pdwSize_p = kCompressionIds[byCompressionId_p].plain_frame_size + 1;
   SNX_LOG_DETAIL("*pdwSize_p", "%u", *pdwSize_p);
+  return SNX_OK;
+}
+
+DWORD SNX_get_frame_duration_ms(BYTE byCompressionId_p, DWORD* pdwMs_p) {
+  *pdwMs_p = 0;
+  if (byCompressionId_p >= kIdCount) {
+    SNX_LOG_ERROR(SNX_ERR_INVALID_COMPRESSIONID, "SNX_ERR_INVALID_COMPRESSIONID byCompressionId_p");
+    return SNX_ERR_INVALID_COMPRESSIONID;
+  }
+  *pdwMs_p = kCompressionIds[byCompressionId_p].frame_ms;
   return SNX_OK;
 }
 

@@ -72,6 +72,11 @@ DWORD BRXDSS_transfer_to_buffer(const BYTE* pbyFrame_p, BYTE byCompressionId_p, 
 // SNX_ERR_INVALID_COMPRESSIONID.
 DWORD SNX_get_size_of_blockalign(BYTE byCompressionId_p, DWORD* pdwSize_p);
 
+// The time one frame of an id holds into `pdwMs_p` (0 first): 24 ms for the
+// standard-play ids 0 and 1, 30 ms for the TrueSpeech ids 2 and 3, 36 ms for
+// long play (4). Answers 0 or SNX_ERR_INVALID_COMPRESSIONID.
+DWORD SNX_get_frame_duration_ms(BYTE byCompressionId_p, DWORD* pdwMs_p);
+
 // Writes the information line naming the id.
 void SNX_log_compressionId(BYTE byCompressionId_p);
 
