@@ -89,7 +89,8 @@ int InfoDss(Context& ctx, const std::string& path) {
   out << "compression id: " << static_cast<int>(dss.get_compression_id()) << "\n";
   out << "file headers: " << dss.get_nr_of_fileheaders() << "\n";
   const DWORD frames = dss.get_total_nr_of_frames();
-  const DWORD frame_ms = dss.get_compression_id() == 0 ? 24 : 36;
+  DWORD frame_ms = 0;
+  SNX_get_frame_duration_ms(dss.get_compression_id(), &frame_ms);
   out << "frames: " << frames << "\n";
   out << "length: " << Milliseconds(static_cast<double>(frames) * frame_ms) << "\n";
   const BYTE* header = dss.get_fileheader();
@@ -117,6 +118,29 @@ int InfoDss(Context& ctx, const std::string& path) {
       << dss.mismatched_tail_count() << " frame tail(s) not where the next block points\n";
   if (failure != SNX_OK) return ctx.Fail(path, "frames stop early: " + CodeText(failure));
   return kExitOk;
+}
+
+// What cannot be right in a PCM format: a layout that the channels and the
+// sample size do not give, or a byte rate that the rate and the block align
+// do not give.
+std::vector<std::string> PcmFormatProblems(const WAVEFORMATEX& f) {
+  std::vector<std::string> problems;
+  if (f.wFormatTag != WAVE_FORMAT_PCM) return problems;
+  if (f.nChannels == 0) problems.push_back("0 channels");
+  if (f.wBitsPerSample == 0) problems.push_back("0 bits per sample");
+  const unsigned long long align = static_cast<unsigned long long>(f.nChannels) * f.wBitsPerSample / 8;
+  if (f.nChannels != 0 && f.wBitsPerSample != 0 && f.nBlockAlign != align) {
+    problems.push_back("block align " + std::to_string(f.nBlockAlign) + ", not " +
+                       std::to_string(f.nChannels) + " channels x " + std::to_string(f.wBitsPerSample) +
+                       " bits / 8 = " + std::to_string(align));
+  }
+  const unsigned long long rate = static_cast<unsigned long long>(f.nSamplesPerSec) * f.nBlockAlign;
+  if (f.nAvgBytesPerSec != rate) {
+    problems.push_back(std::to_string(f.nAvgBytesPerSec) + " bytes/s, not " +
+                       std::to_string(f.nSamplesPerSec) + " Hz x block align " +
+                       std::to_string(f.nBlockAlign) + " = " + std::to_string(rate));
+  }
+  return problems;
 }
 
 std::string Printable(const std::vector<BYTE>& body) {
@@ -194,6 +218,8 @@ int InfoWav(Context& ctx, const std::string& path) {
   std::ostream& out = ctx.out();
   out << "kind: " << (wav.IsEncrypted() ? "WAV (scrambled, CBRX)" : "WAV") << "\n";
   PrintFormat(out, *wav.get_format());
+  for (const std::string& problem : PcmFormatProblems(*wav.get_format()))
+    out << "format wrong: " << problem << "\n";
   out << "data: " << wav.get_data_size() << " bytes at offset " << wav.get_data_offset() << "\n";
   out << "length: " << Milliseconds(wav.bytes_to_ms(wav.get_data_size())) << "\n";
   PrintSubchunks(out, wav);

@@ -63,8 +63,43 @@ TEST(QlxInfo, FailuresHaveTheirExitStatus) {
   snx_test::WriteAll(dir.File("cut.dss"), cut);
   const Outcome r = Info({"info", dir.File("cut.dss")});
   EXPECT_EQ(r.status, kExitFailed);
-  EXPECT_THAT(r.err, HasSubstr("SNX_ERR_INVALID_COMPRESSIONID"));
+  EXPECT_THAT(r.err, HasSubstr("SNX_ERR_READ_FILE"));
 }
+
+// The length of a DSS file goes by the time its id's frames hold.
+struct DssLengthCase {
+  const char* name;
+  std::uint8_t id;
+  const char* length;
+};
+
+class QlxInfoDssLength : public ::testing::TestWithParam<DssLengthCase> {};
+
+TEST_P(QlxInfoDssLength, FramesTimesTheFrameTimeOfTheId) {
+  const DssLengthCase& c = GetParam();
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("len.dss");
+  // 67 frames in blocks of one frame each; 4 bytes make a compressed id-3
+  // frame (second byte bit 1), the other ids take the bytes as they come.
+  Bytes file = snx_test::DssHeader1(1);
+  for (int i = 0; i < 67; ++i)
+    file = Concat({file, snx_test::DssBlock(6, 1, c.id, Bytes{0x80, 0x02, 0x55, 0x55})});
+  snx_test::WriteAll(path, file);
+  const Outcome r = Info({"info", path});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("frames: 67\n"));
+  EXPECT_THAT(r.out, HasSubstr(std::string("length: ") + c.length + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, QlxInfoDssLength,
+                         ::testing::Values(DssLengthCase{"StandardPlay", 0, "1.608 s"},
+                                           DssLengthCase{"StandardPlayCompressed", 1, "1.608 s"},
+                                           DssLengthCase{"TrueSpeech", 2, "2.010 s"},
+                                           DssLengthCase{"TrueSpeechCompressed", 3, "2.010 s"},
+                                           DssLengthCase{"LongPlay", 4, "2.412 s"}),
+                         [](const ::testing::TestParamInfo<DssLengthCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace qlx
@@ -96,6 +131,67 @@ TEST(QlxInfo, WavFormatSubchunksMarkersAndRepairs) {
   EXPECT_THAT(r.out, HasSubstr("INFO ICMT (9 bytes): \"a comment\""));
   EXPECT_THAT(r.out, HasSubstr("marker 1: 100 - 900 ms"));
   EXPECT_THAT(r.out, HasSubstr("repaired: data chunk cut by the end of the file"));
+}
+
+// PCM formats whose fields cannot all be right are named, not passed over.
+struct PcmFormatCase {
+  const char* name;
+  std::uint16_t channels;
+  std::uint16_t align;
+  std::uint16_t bits;
+  std::uint32_t bytes_per_second;
+  const char* says;
+};
+
+class QlxInfoPcmFormat : public ::testing::TestWithParam<PcmFormatCase> {};
+
+TEST_P(QlxInfoPcmFormat, SaysWhatIsWrong) {
+  const PcmFormatCase& c = GetParam();
+  Bytes fmt;
+  for (std::uint32_t v : {1u | (static_cast<std::uint32_t>(c.channels) << 16), 8000u, c.bytes_per_second,
+                          c.align | (static_cast<std::uint32_t>(c.bits) << 16)})
+    snx_test::Put32(fmt, v);
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("f.wav");
+  snx_test::WriteAll(
+      path, snx_test::Riff("WAVE", {snx_test::Chunk("fmt ", fmt), snx_test::Chunk("data", Bytes(64, 1))}));
+  const Outcome r = Info({"info", path});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.out, HasSubstr(std::string("format wrong: ") + c.says + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, QlxInfoPcmFormat,
+    ::testing::Values(PcmFormatCase{"NoChannels", 0, 2, 16, 16000, "0 channels"},
+                      PcmFormatCase{"NoBits", 1, 2, 0, 16000, "0 bits per sample"},
+                      PcmFormatCase{"BlockNotChannelsTimesBytes", 2, 2, 16, 16000,
+                                    "block align 2, not 2 channels x 16 bits / 8 = 4"},
+                      PcmFormatCase{"ByteRateNotRateTimesBlock", 1, 2, 16, 16001,
+                                    "16001 bytes/s, not 8000 Hz x block align 2 = 16000"}),
+    [](const ::testing::TestParamInfo<PcmFormatCase>& param) { return std::string(param.param.name); });
+
+TEST(QlxInfo, RightPcmFormatHasNothingWrong) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("ok.wav");
+  snx_test::WriteAll(
+      path, snx_test::Riff("WAVE", {snx_test::Fmt(1, 2, 8000, 16), snx_test::Chunk("data", Bytes(64, 1))}));
+  const Outcome r = Info({"info", path});
+  EXPECT_THAT(r.out, ::testing::Not(HasSubstr("format wrong")));
+  EXPECT_THAT(r.out, HasSubstr("repaired: nothing\n"));
+}
+
+TEST(QlxInfo, WavWhoseRiffSizeIsZeroIsReadAsStreamed) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("stream.wav");
+  Bytes file =
+      snx_test::Riff("WAVE", {snx_test::Fmt(1, 1, 8000, 16), snx_test::Chunk("data", Bytes(16000, 1))});
+  std::fill(file.begin() + 4, file.begin() + 8, 0);
+  snx_test::WriteAll(path, file);
+  const Outcome r = Info({"info", path});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("data: 16000 bytes"));
+  EXPECT_THAT(r.out, HasSubstr("length: 1.000 s"));
+  EXPECT_THAT(r.out, HasSubstr("repaired: RIFF size smaller than its chunks\n"));
 }
 
 TEST(QlxInfo, RecorderHeaderOfAPortableRecorderFile) {
