@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/acm/mp3_test_util.h"
+#include "snxapi/mp3_files_test_util.h"
 #include "snxapi/snx_result.h"
 #include "snxapi/snx_test_util.h"
 
@@ -53,6 +55,7 @@ struct ConvertCase {
   DWORD rate;
   int channels;
   const char* options;
+  bool info_frame = false;  // the encoder's Info/Xing frame stands first
 };
 
 class Mp3ToWav : public testing::TestWithParam<ConvertCase> {
@@ -74,7 +77,12 @@ TEST_P(Mp3ToWav, HoldsTheReferenceDecodingInMono) {
   EXPECT_EQ(out.channels, 1);
   EXPECT_EQ(out.rate, static_cast<int>(c.rate));
   EXPECT_EQ(out.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-  const auto reference = mp3_test::DecodeWithFfmpeg(mp3, 1);
+  // ffmpeg trims the encoder's delay by what an Info/Xing frame tells; its
+  // decoding of the frames without that frame is the sound they hold.
+  const std::string frames = folder_.File("frames.mp3");
+  snx_test::WriteAll(
+      frames, c.info_frame ? snx_test::WithoutFirstFrame(snx_test::ReadAll(mp3)) : snx_test::ReadAll(mp3));
+  const auto reference = mp3_test::DecodeWithFfmpeg(frames, 1);
   ASSERT_FALSE(reference.empty());
   const long frame = c.rate >= 32000 ? 1152 : 576;
   EXPECT_NEAR(static_cast<double>(out.samples.size()), static_cast<double>(reference.size()),
@@ -104,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ConvertCase{"Mpeg25At8000", 8000, 1, "-b:a 16k -write_xing 0"},
                     ConvertCase{"VariableRateStereo", 44100, 2, "-q:a 3 -write_xing 0"},
                     ConvertCase{"BetweenTagBlocks", 32000, 1,
-                                "-b:a 48k -write_xing 0 -write_id3v1 1 -metadata title=Letter"}),
+                                "-b:a 48k -write_xing 0 -write_id3v1 1 -metadata title=Letter"},
+                    ConvertCase{"BehindAnInfoFrame", 44100, 1, "-b:a 64k", true},
+                    ConvertCase{"BehindAXingFrame", 22050, 2, "-q:a 4", true}),
     [](const testing::TestParamInfo<ConvertCase>& param) { return std::string(param.param.name); });
 
 struct Calls {
@@ -200,5 +210,58 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedCase{"Missing", {}, SNX_ERR_OPEN_FILE},
                     RefusedCase{"Noise", snx_test::RandomBytes(3000, 11), SNX_ERR_OPEN_FILE}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
+
+// Files the reader once took wrongly: the WAV holds what ffmpeg decodes of
+// them, give or take a frame.
+struct DamagedCase {
+  const char* name;
+  bool cover;             // a leading tag with frame lookalikes in its picture
+  size_t damaged_header;  // the frame whose sync is destroyed, 0 none
+};
+
+class Mp3ToWavOfDamaged : public testing::TestWithParam<DamagedCase> {
+ protected:
+  snx_test::ScratchFolder folder_;
+};
+
+TEST_P(Mp3ToWavOfDamaged, HoldsTheReferenceDecoding) {
+  if (!mp3_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  const DamagedCase& c = GetParam();
+  const std::string mp3 = folder_.File("in.mp3"), wav = folder_.File("out.wav");
+  ASSERT_TRUE(mp3_test::MakeMp3(mp3, 44100, 1, 1.1, "-b:a 64k -write_xing 0 -id3v2_version 0"));
+  snx_test::Bytes bytes = snx_test::ReadAll(mp3);
+  if (c.damaged_header) bytes[snx_test::FrameOffsets(bytes, 0).at(c.damaged_header) + 1] = 0x00;
+  if (c.cover) bytes = snx_test::Concat({snx_test::Id3v2WithPicture(), bytes});
+  snx_test::WriteAll(mp3, bytes);
+  ASSERT_EQ(Convert(mp3, wav.c_str()), SNX_OK);
+  const WavRead out = ReadWav(wav);
+  ASSERT_TRUE(out.ok);
+  EXPECT_EQ(out.rate, 44100);
+  const auto reference = mp3_test::DecodeWithFfmpeg(mp3, 1);
+  ASSERT_FALSE(reference.empty());
+  EXPECT_NEAR(static_cast<double>(out.samples.size()), static_cast<double>(reference.size()), 2 * 1152.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Mp3ToWavOfDamaged,
+                         testing::Values(DamagedCase{"PictureInTheTag", true, 0},
+                                         DamagedCase{"DamagedFifthHeader", false, 4},
+                                         DamagedCase{"DamagedHeaderBehindAPicture", true, 9}),
+                         [](const testing::TestParamInfo<DamagedCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST(Mp3ToWavLayers, LayerTwoIsRefused) {
+  if (!mp3_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  snx_test::ScratchFolder folder;
+  const std::string source = folder.File("tone.wav"), mp2 = folder.File("two.mp3"),
+                    wav = folder.File("out.wav");
+  mp3_test::WriteWav(source, mp3_test::TestSignal(44100, 1, 0.5), 44100, 1);
+  ASSERT_EQ(
+      std::system(
+          ("ffmpeg -nostdin -v error -y -i '" + source + "' -c:a mp2 -b:a 64k -f mp2 '" + mp2 + "'").c_str()),
+      0);
+  EXPECT_EQ(Convert(mp2, wav.c_str()), SNX_ERR_OPEN_FILE);
+  EXPECT_FALSE(std::filesystem::exists(wav));
+}
 
 }  // namespace

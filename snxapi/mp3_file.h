@@ -10,6 +10,29 @@
 
 #include "platform/system/win_types.h"
 
+namespace snx {
+
+// The facts of one MPEG frame header; all zero when the four bytes are no
+// valid header.
+struct Mp3FrameHeader {
+  bool valid = false;
+  unsigned version = 0;   // the two version bits: 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+  unsigned layer = 0;     // 1, 2 or 3
+  bool mpeg1 = false;     // the MPEG-1 tables; else the low-rate ones
+  DWORD bit_rate = 0;     // kbit/s
+  DWORD sample_rate = 0;  // Hz
+  DWORD frame_size = 0;   // bytes, header and padding included
+  WORD channels = 0;
+  WORD samples_per_frame = 0;
+};
+
+// Reads the header at `pbyHeader_p` (four bytes). A header whose sync is
+// missing or whose version, layer, bit-rate or rate index is reserved is not
+// valid.
+Mp3FrameHeader ParseMp3FrameHeader(const BYTE* pbyHeader_p);
+
+}  // namespace snx
+
 class CMp3File {
  public:
   // What the first frame header says about the whole file.
@@ -69,8 +92,14 @@ class CMp3File {
   void ascertain_total_nr_of_frames();
   // Reads four bytes at `dwOffset_p` into the header buffer; the count read.
   DWORD read_header_at(DWORD dwOffset_p, bool* pbFailed_p);
+  DWORD skip_id3v2_tags();
+  bool is_confirmed(DWORD dwOffset_p, const snx::Mp3FrameHeader& header);
+  bool find_frame(DWORD dwFrom_p, const snx::Mp3FrameHeader* pLike_p, DWORD* pdwFound_p);
+  bool is_info_frame(DWORD dwOffset_p, const snx::Mp3FrameHeader& header);
+  bool frame_at_or_after(DWORD dwOffset_p, DWORD* pdwFound_p, snx::Mp3FrameHeader* pHeader_p);
 
   HANDLE m_hFile = nullptr;
+  DWORD m_dwFileSize = 0;
   std::array<BYTE, 4> m_byHeader{};
   DWORD m_dwFirstFrameOffset = 0;
   WORD m_wMinBitRate = 0;
@@ -80,25 +109,5 @@ class CMp3File {
   DWORD m_dwFrameDuration = 0;
   SampleInfo m_sampleInfo;
   DWORD m_dwTotalNrOfFrames = 0;
+  snx::Mp3FrameHeader m_firstHeader;  // the stream's version, layer and rate
 };
-
-namespace snx {
-
-// The facts of one MPEG frame header; all zero when the four bytes are no
-// valid header.
-struct Mp3FrameHeader {
-  bool valid = false;
-  bool mpeg1 = false;     // the MPEG-1 tables; else the low-rate ones
-  DWORD bit_rate = 0;     // kbit/s
-  DWORD sample_rate = 0;  // Hz
-  DWORD frame_size = 0;   // bytes, header and padding included
-  WORD channels = 0;
-  WORD samples_per_frame = 0;
-};
-
-// Reads the header at `pbyHeader_p` (four bytes). A header whose sync is
-// missing or whose version, layer, bit-rate or rate index is reserved is not
-// valid.
-Mp3FrameHeader ParseMp3FrameHeader(const BYTE* pbyHeader_p);
-
-}  // namespace snx

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/acm/mp3_test_util.h"
 #include "platform/acm/win_acm.h"
 #include "platform/system/win_file.h"
+#include "snxapi/mp3_files_test_util.h"
 #include "snxapi/snx_result.h"
 #include "snxapi/snx_test_util.h"
 
@@ -19,20 +21,14 @@ using snx_test::Bytes;
 // The number of MPEG frames ffprobe finds in the file.
 long ReferenceFrameCount(const std::string& path) {
   const std::string command =
-      "ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 '" + path + "'";
+      "ffprobe -v error -select_streams a -count_packets -show_entries stream=nb_read_packets -of csv=p=0 '" +
+      path + "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   long count = -1;
   if (std::fscanf(pipe, "%ld", &count) != 1) count = -1;
   pclose(pipe);
   return count;
-}
-
-// Where the frames begin after a leading ID3v2 block (its size is stored in
-// seven bits a byte).
-DWORD AfterId3v2(const Bytes& file) {
-  if (file.size() < 10 || file[0] != 'I' || file[1] != 'D' || file[2] != '3') return 0;
-  return 10 + (file[6] << 21 | file[7] << 14 | file[8] << 7 | file[9]);
 }
 
 DWORD Open(CMp3File& mp3, const std::string& path) {
@@ -47,6 +43,7 @@ struct FileCase {
   const char* options;
   WORD samples_per_frame;
   bool variable;
+  bool info_frame = false;  // the encoder's Info/Xing frame stands first
 };
 
 class Mp3FileRead : public testing::TestWithParam<FileCase> {
@@ -63,7 +60,10 @@ TEST_P(Mp3FileRead, DescribesAndCountsLikeTheReferenceTool) {
 
   CMp3File mp3;
   ASSERT_EQ(Open(mp3, path), SNX_OK);
-  EXPECT_EQ(mp3.first_frame_offset(), AfterId3v2(bytes));
+  // The Info/Xing frame holds no sound: the first frame is the one behind it.
+  const DWORD tag_end = static_cast<DWORD>(snx_test::Id3v2End(bytes));
+  const DWORD info_size = c.info_frame ? snx::ParseMp3FrameHeader(bytes.data() + tag_end).frame_size : 0;
+  EXPECT_EQ(mp3.first_frame_offset(), tag_end + info_size);
   EXPECT_EQ(mp3.total_frames(), ReferenceFrameCount(path));
   EXPECT_EQ(mp3.sample_info().nSamplesPerSec, c.rate);
   EXPECT_EQ(mp3.sample_info().nChannels, c.channels);
@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                              1152, false},
                     FileCase{"LowRate22050", 22050, 1, "-b:a 32k -write_xing 0", 576, false},
                     FileCase{"Mpeg25At11025", 11025, 1, "-b:a 16k -write_xing 0", 576, false},
-                    FileCase{"VariableRate", 44100, 2, "-q:a 4 -write_xing 0", 1152, true}),
+                    FileCase{"VariableRate", 44100, 2, "-q:a 4 -write_xing 0", 1152, true},
+                    FileCase{"InfoFrameFirst", 44100, 1, "-b:a 64k -id3v2_version 0", 1152, false, true},
+                    FileCase{"XingFrameFirst", 22050, 2, "-q:a 4 -metadata title=Memo", 576, true, true}),
     [](const testing::TestParamInfo<FileCase>& param) { return std::string(param.param.name); });
 
 TEST(Mp3File, VariableRateFileWhoseFirstFrameIsTheLargestStillHandsOutEveryFrame) {
@@ -224,6 +226,72 @@ TEST(Mp3File, FormatIsTheMpegLayer3Record) {
   EXPECT_EQ(format.nBlockAlign, 1);
   EXPECT_EQ(format.wBitsPerSample, 0);
   EXPECT_EQ(format.cbSize, MPEGLAYER3_WFX_EXTRA_BYTES);
+}
+
+TEST(Mp3File, FrameLookalikesInsideTheTagAreSkipped) {
+  if (!mp3_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  snx_test::ScratchFolder folder;
+  const std::string frames_path = folder.File("frames.mp3"), path = folder.File("cover.mp3");
+  ASSERT_TRUE(mp3_test::MakeMp3(frames_path, 44100, 1, 0.5, "-b:a 64k -write_xing 0 -id3v2_version 0"));
+  const Bytes tag = snx_test::Id3v2WithPicture();
+  snx_test::WriteAll(path, snx_test::Concat({tag, snx_test::ReadAll(frames_path)}));
+  CMp3File mp3;
+  ASSERT_EQ(Open(mp3, path), SNX_OK);
+  EXPECT_EQ(mp3.first_frame_offset(), tag.size());
+  EXPECT_EQ(mp3.sample_info().nSamplesPerSec, 44100u);
+  EXPECT_EQ(mp3.total_frames(), ReferenceFrameCount(frames_path));
+}
+
+TEST(Mp3File, LayerOneAndTwoAreRefused) {
+  snx_test::ScratchFolder folder;
+  // Layer I frames (byte 1 0xFF) of 44100 Hz, 32 kbit/s: 32 bytes each.
+  Bytes layer1;
+  for (int i = 0; i < 20; ++i) {
+    Bytes frame(32, 0);
+    frame[0] = 0xFF, frame[1] = 0xFF, frame[2] = 0x10, frame[3] = 0xC0;
+    layer1.insert(layer1.end(), frame.begin(), frame.end());
+  }
+  snx_test::WriteAll(folder.File("one.mp3"), layer1);
+  CMp3File mp3;
+  EXPECT_EQ(Open(mp3, folder.File("one.mp3")), SNX_ERR_OPEN_FILE);
+  if (!mp3_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string wav = folder.File("tone.wav"), mp2 = folder.File("two.mp3");
+  mp3_test::WriteWav(wav, mp3_test::TestSignal(44100, 1, 0.5), 44100, 1);
+  ASSERT_EQ(
+      std::system(
+          ("ffmpeg -nostdin -v error -y -i '" + wav + "' -c:a mp2 -b:a 64k -f mp2 '" + mp2 + "'").c_str()),
+      0);
+  EXPECT_EQ(Open(mp3, mp2), SNX_ERR_OPEN_FILE);
+}
+
+TEST(Mp3File, DamagedHeaderIsSkippedAsTheReferenceToolSkipsIt) {
+  if (!mp3_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  snx_test::ScratchFolder folder;
+  const std::string path = folder.File("damaged.mp3");
+  ASSERT_TRUE(mp3_test::MakeMp3(path, 44100, 1, 1.1, "-b:a 64k -write_xing 0 -id3v2_version 0"));
+  Bytes bytes = snx_test::ReadAll(path);
+  const std::vector<size_t> offsets = snx_test::FrameOffsets(bytes, 0);
+  ASSERT_GT(offsets.size(), 40u);
+  bytes[offsets[4] + 1] = 0x00;  // no sync: the fifth frame's header is gone
+  snx_test::WriteAll(path, bytes);
+
+  CMp3File mp3;
+  ASSERT_EQ(Open(mp3, path), SNX_OK);
+  EXPECT_EQ(mp3.total_frames(), ReferenceFrameCount(path));
+  EXPECT_EQ(mp3.total_frames(), offsets.size() - 1);
+  // Every counted frame is handed out, the damaged one left out.
+  DWORD position = 0;
+  std::vector<BYTE> buffer(mp3.max_frame_size());
+  std::vector<size_t> delivered;
+  for (DWORD i = 0; i < mp3.total_frames(); ++i) {
+    DWORD capacity = mp3.max_frame_size(), size = 0;
+    ASSERT_EQ(mp3.transfer_from_file_to_buffer(&position, buffer.data(), &capacity, &size), 0u)
+        << "frame " << i;
+    delivered.push_back(position - size);
+  }
+  std::vector<size_t> expected = offsets;
+  expected.erase(expected.begin() + 4);
+  EXPECT_EQ(delivered, expected);
 }
 
 }  // namespace
