@@ -34,9 +34,9 @@ Bytes WriteDss(const std::string& path, BYTE id, WORD headers, const Bytes& fram
                  frames.begin() + static_cast<long>(f) + 41);
     units.push_back(0);
   }
-  dss.write_frames(units.data(), static_cast<DWORD>(units.size()));
-  dss.write_datablock();
-  dss.update_length_fields();
+  EXPECT_EQ(dss.write_frames(units.data(), static_cast<DWORD>(units.size())), SNX_OK);
+  EXPECT_EQ(dss.write_datablock(), SNX_OK);
+  EXPECT_EQ(dss.update_length_fields(), SNX_OK);
   EXPECT_EQ(dss.cleanup(), 0u);
   return snx_test::ReadAll(path);
 }
@@ -500,8 +500,8 @@ TEST(DssFileTest, HeaderFieldsWrittenByTheirOwnersComeBack) {
     std::copy(markers.begin(), markers.end(), dss.get_fileheader_3());
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(dss.write_fileheader(n), SNX_OK);
     Bytes units(42 * 5, 0x40);
-    dss.write_frames(units.data(), static_cast<DWORD>(units.size()));
-    dss.write_datablock();
+    EXPECT_EQ(dss.write_frames(units.data(), static_cast<DWORD>(units.size())), SNX_OK);
+    EXPECT_EQ(dss.write_datablock(), SNX_OK);
   }
   CDssFile dss;
   ASSERT_EQ(Open(dss, path), SNX_OK);

@@ -63,9 +63,9 @@ TEST(InteropTest, FfmpegDemuxesOurDssFileIntoTheSameFrames) {
                    frames.begin() + static_cast<long>(41 * f + 41));
       units.push_back(0);
     }
-    dss.write_frames(units.data(), static_cast<DWORD>(units.size()));
-    dss.write_datablock();
-    dss.update_length_fields();
+    ASSERT_EQ(dss.write_frames(units.data(), static_cast<DWORD>(units.size())), SNX_OK);
+    ASSERT_EQ(dss.write_datablock(), SNX_OK);
+    ASSERT_EQ(dss.update_length_fields(), SNX_OK);
   }
   const std::string packets = dir.File("packets.bin");
   ASSERT_EQ(Shell("ffmpeg -nostdin -v error -y -f dss -i '" + path + "' -map 0:a -c copy -f data '" +
