@@ -13,6 +13,7 @@ namespace {
 
 using snx_test::Bytes;
 using snx_test::Concat;
+using snx_test::Cut;
 using snx_test::DssBlock;
 using snx_test::DssHeader1;
 using snx_test::Le16;
@@ -304,11 +305,6 @@ TEST_P(DssCutFileTest, WholeFramesThenTheCut) {
   EXPECT_EQ(read.size(), c.whole_frames);
   for (const Frame& f : read) EXPECT_EQ(f.size, 41u);
   EXPECT_EQ(raised, SNX_ERR_READ_FILE);
-}
-
-Bytes Cut(Bytes file, size_t size) {
-  file.resize(size);
-  return file;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -135,6 +135,12 @@ inline Bytes RandomBytes(size_t n, std::uint32_t seed, std::uint8_t max = 0xFE) 
   return out;
 }
 
+// The first `size` bytes of a file, as a cut copy holds them.
+inline Bytes Cut(Bytes bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());

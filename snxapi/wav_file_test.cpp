@@ -212,11 +212,6 @@ Bytes WithBytes(Bytes fmt, size_t at, std::initializer_list<std::uint8_t> bytes)
   return fmt;
 }
 
-Bytes Cut(Bytes bytes, size_t size) {
-  bytes.resize(size);
-  return bytes;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, WavBadFileTest,
     ::testing::Values(
