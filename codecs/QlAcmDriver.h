@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/acm/win_acm.h"
+#include "platform/system/wave_format_tags.h"
 #include "platform/system/win_types.h"
 
 // The engine behind a stream; every value other than 1 and 2 counts as 0.
@@ -18,21 +19,6 @@ enum ECodecType : INT {
   CODEC_TYPE_SPEEX = 1,
   CODEC_TYPE_CELP = 2,
 };
-
-// The speech formats' WAVE tags that have no registered name.
-inline constexpr WORD WAVE_FORMAT_BRX_LPC_BB = 0x0098;
-inline constexpr WORD WAVE_FORMAT_BRX_CELP = 0x0120;
-inline constexpr WORD WAVE_FORMAT_BRX_DSS = 0x0121;
-inline constexpr WORD WAVE_FORMAT_BRX_TRUESP = 0xFFFC;
-inline constexpr WORD WAVE_FORMAT_ORVANE_SPEEX = 0x5700;
-// Registered tags of the table.
-inline constexpr WORD WAVE_FORMAT_ALAW = 0x0006;
-inline constexpr WORD WAVE_FORMAT_MULAW = 0x0007;
-inline constexpr WORD WAVE_FORMAT_IMA_ADPCM = 0x0011;
-inline constexpr WORD WAVE_FORMAT_DIALOGIC_OKI_ADPCM = 0x0017;
-inline constexpr WORD WAVE_FORMAT_DSPGROUP_TRUESPEECH = 0x0022;
-inline constexpr WORD WAVE_FORMAT_GSM610 = 0x0031;
-inline constexpr WORD WAVE_FORMAT_SYCOM7396 = 0x1C07;
 
 // The layer's coding codes (CodingInfo::wFormatTag).
 inline constexpr WORD CODING_PCM = 1;

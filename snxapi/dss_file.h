@@ -15,12 +15,11 @@
 #include <array>
 #include <vector>
 
+#include "platform/system/wave_format_tags.h"
 #include "platform/system/win_types.h"
 
 inline constexpr DWORD DSS_BLOCK_SIZE = 512;
 inline constexpr DWORD DSS_BLOCK_HEADER_SIZE = 6;
-inline constexpr WORD WAVE_FORMAT_BRX_DSS = 0x0121;
-inline constexpr WORD WAVE_FORMAT_BRX_TRUESP = 0xFFFC;
 inline constexpr DWORD DSS_HEADER_SIZE = 512;
 
 // The first file header as it lies on disk; bytes 12 to 69 are the first part

@@ -126,3 +126,28 @@ MMRESULT BRXWAVE_descend_into_wanted_chunk(HMMIO hMmio_p, int nWantedChunk_p, MM
 // zero bytes after it. A length above 30 is taken as 30.
 void AnsiToOemText(LPSTR lpszDest_p, LPCSTR lpszSource_p, int nLength_p);
 void OemToAnsiText(LPSTR lpszDest_p, LPCSTR lpszSource_p, int nLength_p);
+
+// --- Quality-check formats and the chunks a conversion carries across -------
+
+// True for the formats the quality check can measure (after decoding):
+// 16-bit mono PCM from 8000 Hz, mono A-law and mu-law, CELP, DSS from
+// 12000 Hz, SYCOM7396 from 11025 Hz; any other writes an error line with the
+// tag as its code.
+bool IsFormatSupportedBySndQ(const WAVEFORMATEX& format);
+
+// Carries the source's LIST chunk (format history last) into the destination
+// and adds `pSourceFormat` (may be null) to the destination's format history.
+// 13 for a null destination name, else the code raised on the way.
+DWORD copy_list_chunk(LPCSTR pcszSrcFile, LPCSTR pcszDestFile, const WAVEFORMATEX* pSourceFormat);
+
+// Writes the one cue point (24 bytes) as the file's cue chunk, replacing the
+// cue chunk the file had. 13 null name, 24 null record, else the code of the
+// failing step.
+DWORD insert_cue_chunk(LPCSTR pcszWAVFileName, const BYTE* pbyCuePoint);
+
+// Reorders a LIST body (the type "INFO" and its subchunks, as read_list_chunk
+// gives it) so that the format history "ISRF" stands last; earlier ISRF
+// subchunks are dropped. The subchunks are walked by their sizes, so a text
+// holding "ISRF" is never taken for one; bytes behind the last whole subchunk
+// become zeros. The size stays. Returns 0.
+DWORD move_format_history_chunk_to_end(BYTE* pbyList, DWORD dwSize);

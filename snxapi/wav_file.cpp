@@ -946,6 +946,20 @@ void CWavFile::write_cue_chunk(const BYTE* pbyCueData_p, DWORD dwSize_p) {
   if (!pbyCueData_p) SNX_RAISE(SNX_ERR_INVALID_POINTER, "SNX_ERR_INVALID_POINTER, invalid pointer");
   MMCKINFO riff{};
   descend_riff(&riff, "by mmioDescend() MMIO_FINDRIFF");
+  // Readers take the first cue chunk: a new one replaces it, in place when it
+  // has the same size, else the old one is turned into padding.
+  MMCKINFO old_cue{};
+  if (find_chunk(riff, kCue, &old_cue, false)) {
+    if (old_cue.cksize == dwSize_p) {
+      seek_or_raise(static_cast<LONG>(old_cue.dwDataOffset), SEEK_SET, SNX_ERR, "by mmioSeek() cue chunk");
+      write_or_raise(pbyCueData_p, dwSize_p, SNX_ERR_WRITE_FILE, "by mmioWrite(...) cue chunk info");
+      return;
+    }
+    const DWORD junk = kJunk;
+    seek_or_raise(static_cast<LONG>(old_cue.dwDataOffset - kChunkHeaderSize), SEEK_SET, SNX_ERR,
+                  "by mmioSeek() cue chunk");
+    write_or_raise(&junk, 4, SNX_ERR_WRITE_FILE, "by mmioWrite(...) cue chunk info");
+  }
   std::vector<BYTE> chunk;
   AppendDword(chunk, kCue);
   AppendDword(chunk, dwSize_p);

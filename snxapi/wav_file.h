@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/mmio/win_mmio.h"
+#include "platform/system/wave_format_tags.h"
 #include "platform/system/win_types.h"
 
 // The first 16 bytes of a wave format.
@@ -28,9 +29,6 @@ struct PCMWAVEFORMAT {
 };
 #pragma pack(pop)
 static_assert(sizeof(PCMWAVEFORMAT) == 16);
-
-inline constexpr WORD WAVE_FORMAT_BRX_CELP = 0x0120;
-inline constexpr WORD WAVE_FORMAT_BRX_LPC_BB = 0x0098;
 
 // The format history subchunk: key, two zero bytes, 14-byte entries.
 inline constexpr char SNX_ISRF_KEY[] = "SNXAPI SourceFormatHistory";  // 26 characters
@@ -119,6 +117,7 @@ class CWavFile {
 
   // Writing.
   void write_data(const void* pBuffer, DWORD dwBufferSize_p);
+  // Writes the cue chunk, replacing the file's first one where it has one.
   void write_cue_chunk(const BYTE* pbyCueData_p, DWORD dwSize_p);
 
   // Positions and lengths by the data's bytes per second: rate x block align

@@ -12,6 +12,7 @@
 // MMSYSERR_INVALHANDLE, never a crash. Streams are synchronous only.
 #pragma once
 
+#include "platform/system/wave_format_tags.h"
 #include "platform/system/win_error.h"
 #include "platform/system/win_types.h"
 
@@ -92,7 +93,6 @@ using LPACMSTREAMHEADER = ACMSTREAMHEADER*;
 
 // The format record of MPEG layer 3, packed as stored: the wave format and
 // 12 extra bytes.
-inline constexpr WORD WAVE_FORMAT_MPEGLAYER3 = 0x0055;
 inline constexpr WORD MPEGLAYER3_WFX_EXTRA_BYTES = 12;
 inline constexpr WORD MPEGLAYER3_ID_UNKNOWN = 0;
 inline constexpr WORD MPEGLAYER3_ID_MPEG = 1;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/system/wave_format_tags.h"
 #include "platform/system/win_types.h"
 
 enum SRFormatKind : std::uint32_t {
@@ -13,10 +14,6 @@ enum SRFormatKind : std::uint32_t {
   kSrFormatCelp8000 = 4,
   kSrFormatSpeex16000 = 6,
 };
-
-inline constexpr WORD WAVE_FORMAT_BRX_LPC_BB = 0x0098;
-inline constexpr WORD WAVE_FORMAT_BRX_CELP = 0x0120;
-inline constexpr WORD WAVE_FORMAT_ORVANE_SPEEX = 0x5700;
 
 struct SRAudioFormat {
   SRAudioFormat() = default;
