@@ -111,6 +111,8 @@ class CDssFile {
   void set_compression_id(BYTE byCompressionId_p) { m_byCompressionId = byCompressionId_p; }
   void set_nr_of_fileheaders(WORD wNrOfFileheaders_p) { m_wNrOfFileheaders = wNrOfFileheaders_p; }
   BYTE get_compression_id() const { return m_byCompressionId; }
+  // True once a block was found cut by the end of the file.
+  bool is_cut() const { return m_bFileCut; }
   WORD get_nr_of_fileheaders() const { return m_wNrOfFileheaders; }
   DWORD get_total_nr_of_frames() const { return m_dwTotalNrOfFrames; }
   DWORD get_data_start() const { return m_dwDataStart; }

@@ -1,0 +1,294 @@
+#include "snxapi/dss_convert.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/acm/acm_driver.h"
+#include "platform/system/win_file.h"
+#include "platform/system/wave_format_tags.h"
+#include "snxapi/snx_result.h"
+#include "snxapi/snx_test_util.h"
+#include "snxapi/spoken_instruction_markers.h"
+#include "snxapi/wav_test_util.h"
+
+namespace {
+
+using snx_test::Bytes;
+
+// A DSS decoder for the tests: every 42-byte unit becomes the PCM bytes asked
+// for, each sample 100 times the unit's first byte, so that the order and
+// the number of frames show in the WAV.
+LRESULT FakeDssDecoder(DWORD_PTR, HACMDRIVERID, UINT message, LPARAM first, LPARAM second) {
+  switch (message) {
+    case DRV_OPEN:
+      return 1;
+    case ACMDM_STREAM_OPEN: {
+      const auto* instance = reinterpret_cast<ACMDRVSTREAMINSTANCE*>(first);
+      const bool ok = (instance->pwfxSrc->wFormatTag == WAVE_FORMAT_BRX_DSS ||
+                       instance->pwfxSrc->wFormatTag == WAVE_FORMAT_BRX_TRUESP) &&
+                      instance->pwfxDst->wFormatTag == WAVE_FORMAT_PCM;
+      return ok ? MMSYSERR_NOERROR : ACMERR_NOTPOSSIBLE;
+    }
+    case ACMDM_STREAM_CONVERT: {
+      auto* header = reinterpret_cast<ACMDRVSTREAMHEADER*>(second);
+      const auto sample = static_cast<std::int16_t>(header->pbSrc[0] * 100);
+      for (DWORD i = 0; i + 1 < header->cbDstLength; i += 2) std::memcpy(header->pbDst + i, &sample, 2);
+      header->cbSrcLengthUsed = header->cbSrcLength;
+      header->cbDstLengthUsed = header->cbDstLength & ~1u;
+      return MMSYSERR_NOERROR;
+    }
+    case ACMDM_STREAM_SIZE:
+    case ACMDM_STREAM_CLOSE:
+    case DRV_LOAD:
+    case DRV_ENABLE:
+    case DRV_CLOSE:
+    case DRV_DISABLE:
+    case DRV_FREE:
+      return MMSYSERR_NOERROR;
+    default:
+      return MMSYSERR_NOTSUPPORTED;
+  }
+}
+
+// Is there a decoder of the DSS coding before the test adds its own?
+bool SystemDecodesDss() {
+  WAVEFORMATEX dss{WAVE_FORMAT_BRX_DSS, 1, 12000, 1750, 42, 0, 0};
+  WAVEFORMATEX pcm{WAVE_FORMAT_PCM, 1, 16000, 32000, 2, 16, 0};
+  return acmStreamOpen(nullptr, nullptr, &dss, &pcm, nullptr, 0, 0, ACM_STREAMOPENF_QUERY) ==
+         MMSYSERR_NOERROR;
+}
+
+// Frames of id 0: 41 bytes, the first byte numbering them from 1.
+Bytes Frames(int first, int count) {
+  Bytes out;
+  for (int i = 0; i < count; ++i) {
+    Bytes frame(41, static_cast<std::uint8_t>(0x10 + i));
+    frame[0] = static_cast<std::uint8_t>(first + i);
+    out.insert(out.end(), frame.begin(), frame.end());
+  }
+  return out;
+}
+
+// A DSS file of id 0 with `headers` headers and blocks of 12 whole frames.
+Bytes DssFile(int headers, int blocks, const Bytes& markers = {}) {
+  Bytes file = snx_test::DssHeader1(static_cast<std::uint8_t>(headers));
+  if (headers >= 2) {
+    Bytes header2(512, 0xFF);
+    header2[0] = 1;
+    header2[1] = 0;
+    header2[16] = 0;
+    header2[17] = 0;
+    file.insert(file.end(), header2.begin(), header2.end());
+  }
+  if (headers >= 3) {
+    Bytes header3(512, 0xFF);
+    std::copy(markers.begin(), markers.end(), header3.begin());
+    file.insert(file.end(), header3.begin(), header3.end());
+  }
+  for (int b = 0; b < blocks; ++b) {
+    const Bytes block = snx_test::DssBlock(6, 12, 0, Frames(1 + 12 * b, 12));
+    file.insert(file.end(), block.begin(), block.end());
+  }
+  return file;
+}
+
+std::vector<std::int16_t> WavSamples(const std::string& path, int* rate = nullptr) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return {};
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames));
+  sf_read_short(file, samples.data(), info.frames);
+  sf_close(file);
+  if (rate) *rate = info.samplerate;
+  return samples;
+}
+
+class DssToWav : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (SystemDecodesDss()) GTEST_SKIP() << "the system decodes DSS: the tests against ffmpeg hold it";
+    ASSERT_EQ(acmDriverAddA(&driver_, nullptr, reinterpret_cast<LPARAM>(&FakeDssDecoder), 0,
+                            ACM_DRIVERADDF_FUNCTION),
+              MMSYSERR_NOERROR);
+  }
+  void TearDown() override {
+    if (driver_) acmDriverRemove(driver_, 0);
+  }
+  DWORD Convert(const std::string& dss, const std::string& wav, DWORD rate = 16000,
+                SNX_PROGRESS_CALLBACK cb = nullptr, LONG_PTR value = 0) {
+    CDssConvert convert;
+    DWORD result = convert.init(dss.c_str(), wav.c_str(), cb, value, FALSE, 0, 100, rate);
+    if (result == SNX_OK) result = convert.conversion();
+    convert.cleanup();
+    return result;
+  }
+  HACMDRIVERID driver_ = nullptr;
+  snx_test::ScratchFolder folder_;
+};
+
+TEST_F(DssToWav, EveryFrameBecomesItsPcmInOrder) {
+  const std::string dss = folder_.File("d.dss"), wav = folder_.File("d.wav");
+  snx_test::WriteAll(dss, DssFile(2, 3));
+  ASSERT_EQ(Convert(dss, wav), SNX_OK);
+  int rate = 0;
+  const auto samples = WavSamples(wav, &rate);
+  EXPECT_EQ(rate, 16000);
+  ASSERT_EQ(samples.size(), 36u * 384);  // 36 frames of 24 ms at 16 kHz
+  for (std::size_t frame = 0; frame < 36; ++frame)
+    ASSERT_EQ(samples[frame * 384], static_cast<std::int16_t>((frame + 1) * 100)) << "frame " << frame;
+  CWavFile written;
+  written.open_file(wav.c_str(), MMIO_READ);
+  ASSERT_EQ(written.read_source_format_history(), SNX_OK);
+  EXPECT_EQ(snx_test::Le16(written.get_format_history(), 0), WAVE_FORMAT_BRX_DSS);
+  written.cleanup();
+  BYTE markers[256];
+  EXPECT_EQ(ReadSpokenInstructionMarkersToArray(wav.c_str(), markers), SNX_ERR_NOT_PRESENT)
+      << "two headers: none";
+}
+
+TEST_F(DssToWav, MarkersOfTheThirdHeaderArriveInTheWav) {
+  Bytes markers(256, 0xFF);
+  const DWORD pair[2] = {100, 900};
+  std::memcpy(markers.data(), pair, sizeof pair);
+  const std::string dss = folder_.File("m.dss"), wav = folder_.File("m.wav");
+  snx_test::WriteAll(dss, DssFile(3, 1, markers));
+  ASSERT_EQ(Convert(dss, wav, 12000), SNX_OK);
+  BYTE read[256] = {};
+  ASSERT_EQ(ReadSpokenInstructionMarkersToArray(wav.c_str(), read), SNX_OK);
+  EXPECT_EQ(Bytes(read, read + 256), markers);
+  EXPECT_EQ(WavSamples(wav).size(), 12u * 288);
+}
+
+TEST_F(DssToWav, ARecordingCutInsideItsLastFrameKeepsEveryWholeFrame) {
+  Bytes file = DssFile(1, 2);
+  file.resize(file.size() - 100);  // the second block ends inside its 10th frame
+  const std::string dss = folder_.File("cut.dss"), wav = folder_.File("cut.wav");
+  snx_test::WriteAll(dss, file);
+  ASSERT_EQ(Convert(dss, wav), SNX_OK);
+  const auto samples = WavSamples(wav);
+  ASSERT_GE(samples.size(), 12u * 384);
+  EXPECT_EQ(samples.size() % 384, 0u);
+  EXPECT_LT(samples.size(), 24u * 384);
+  EXPECT_EQ(samples.back(), static_cast<std::int16_t>(samples.size() / 384 * 100));
+}
+
+DWORD CancelAtFirst(LONG_PTR value, UINT, DWORD) {
+  ++*reinterpret_cast<int*>(value);
+  return SNX_CANCEL;
+}
+
+TEST_F(DssToWav, CancelStopsAfterTheFirstReport) {
+  const std::string dss = folder_.File("c.dss"), wav = folder_.File("c.wav");
+  snx_test::WriteAll(dss, DssFile(1, 2));
+  int calls = 0;
+  EXPECT_EQ(Convert(dss, wav, 16000, CancelAtFirst, reinterpret_cast<LONG_PTR>(&calls)), SNX_CANCEL);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DssToWav, RefusesWhatItCannotConvert) {
+  EXPECT_EQ(Convert(folder_.File("none.dss"), folder_.File("x.wav")), SNX_ERR_OPEN_FILE);
+  const std::string bare = folder_.File("bare");
+  snx_test::WriteAll(bare, DssFile(1, 1));
+  CDssConvert convert;
+  EXPECT_EQ(convert.init(bare.c_str(), nullptr, nullptr, 0, FALSE, 0, 100, 16000), SNX_ERR);
+  convert.cleanup();
+}
+
+TEST(DssFormats, ByCompressionId) {
+  WAVEFORMATEX source{}, dest{};
+  DWORD bytes = 0;
+  ASSERT_EQ(CDssConvert::FormatsOfCompressionId(1, 12000, &source, &dest, &bytes), SNX_OK);
+  EXPECT_EQ(source.nAvgBytesPerSec, 1750u);
+  EXPECT_EQ(dest.nSamplesPerSec, 12000u);
+  EXPECT_EQ(bytes, 576u);
+  ASSERT_EQ(CDssConvert::FormatsOfCompressionId(3, 16000, &source, &dest, &bytes), SNX_OK);
+  EXPECT_EQ(source.wFormatTag, WAVE_FORMAT_BRX_TRUESP);
+  EXPECT_EQ(bytes, 480u);
+  ASSERT_EQ(CDssConvert::FormatsOfCompressionId(4, 16000, &source, &dest, &bytes), SNX_OK);
+  EXPECT_EQ(dest.nSamplesPerSec, 8000u);
+  EXPECT_EQ(bytes, 576u);
+  EXPECT_EQ(CDssConvert::FormatsOfCompressionId(5, 16000, &source, &dest, &bytes),
+            SNX_ERR_INVALID_COMPRESSIONID);
+}
+
+class WavToDss : public testing::Test {
+ protected:
+  // A WAV whose data are `units` DSS units of 42 bytes (the 42nd byte unused)
+  // and `tail` bytes more.
+  std::string DssWav(const std::string& name, DWORD rate, int units, int tail = 0) {
+    Bytes data;
+    for (int i = 0; i < units; ++i) {
+      Bytes unit(42, static_cast<std::uint8_t>(i));
+      unit[41] = 0xEE;
+      data.insert(data.end(), unit.begin(), unit.end());
+    }
+    data.insert(data.end(), static_cast<std::size_t>(tail), 0x77);
+    Bytes fmt = snx_test::Fmt(WAVE_FORMAT_BRX_DSS, 1, rate, 0, 18);
+    fmt[8 + 8] = 0xD6;  // 1750 bytes per second
+    fmt[8 + 9] = 0x06;
+    fmt[8 + 12] = 42;
+    const std::string path = folder_.File(name);
+    snx_test::WriteAll(path, snx_test::Riff("WAVE", {fmt, snx_test::Chunk("data", data)}));
+    return path;
+  }
+  DWORD Pack(const std::string& wav, const std::string& dss, int headers) {
+    CDssConvert convert;
+    DWORD result = convert.init(wav.c_str(), dss.c_str(), headers, nullptr, 0, FALSE, 0, 100);
+    if (result == SNX_OK) result = convert.encryption();
+    convert.cleanup();
+    return result;
+  }
+  snx_test::ScratchFolder folder_;
+};
+
+TEST_F(WavToDss, UnitsBecomeFramesAndAPartUnitIsDropped) {
+  const std::string wav = DssWav("w.wav", 12000, 30, 20), dss = folder_.File("w.dss");
+  ASSERT_EQ(Pack(wav, dss, 2), SNX_OK);
+  CDssFile file;
+  ASSERT_EQ(file.create_file(dss.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             TRUE),
+            SNX_OK);
+  EXPECT_EQ(file.get_compression_id(), 0);
+  EXPECT_EQ(file.get_nr_of_fileheaders(), 2);
+  EXPECT_EQ(file.get_total_nr_of_frames(), 30u);
+  BYTE unit[42];
+  DWORD align = 0, size = 0;
+  BYTE id = 0;
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(file.transfer_from_file_to_buffer(unit, &align, &size, &id), 0u);
+    ASSERT_EQ(unit[0], i);
+    ASSERT_EQ(unit[40], i);
+  }
+  file.cleanup();
+}
+
+TEST_F(WavToDss, AnEightKilohertzWavBecomesLongPlay) {
+  const std::string wav = DssWav("lp.wav", 8000, 5), dss = folder_.File("lp.dss");
+  ASSERT_EQ(Pack(wav, dss, 1), SNX_OK);
+  CDssFile file;
+  ASSERT_EQ(file.create_file(dss.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             TRUE),
+            SNX_OK);
+  EXPECT_EQ(file.get_compression_id(), 4);
+  file.cleanup();
+}
+
+TEST_F(WavToDss, MarkersGoIntoTheThirdHeader) {
+  const std::string wav = DssWav("k.wav", 12000, 3), dss = folder_.File("k.dss");
+  BYTE markers[256];
+  std::memset(markers, 0xFF, sizeof markers);
+  const DWORD pair[2] = {10, 20};
+  std::memcpy(markers, pair, sizeof pair);
+  ASSERT_EQ(WriteSpokenInstructionMarkersToFile(wav.c_str(), markers), SNX_OK);
+  ASSERT_EQ(Pack(wav, dss, 3), SNX_OK);
+  BYTE read[256] = {};
+  ASSERT_EQ(ReadSpokenInstructionMarkersToArray(dss.c_str(), read), SNX_OK);
+  EXPECT_EQ(std::memcmp(read, markers, 256), 0);
+}
+
+}  // namespace
