@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/acm/acm_driver.h"
-#include "platform/system/win_file.h"
 #include "platform/system/wave_format_tags.h"
+#include "platform/system/win_file.h"
 #include "snxapi/snx_result.h"
 #include "snxapi/snx_test_util.h"
 #include "snxapi/spoken_instruction_markers.h"

@@ -133,3 +133,13 @@ extern "C" DWORD WINAPI QLSNXSecureDeleteFile(LPCSTR pcszFileName);
 // 1 when a file can be created in the path's folder, else 0 with the system
 // error in `*pdwError`; 0 for a null out pointer.
 extern "C" DWORD WINAPI QLSNXCheckDrive(LPCSTR pcszPath, DWORD* pdwError);
+
+// --- Spoken instructions of a WAV file ---------------------------------------
+// Writes the dictation without its spoken instructions to the destination (to
+// "<name>_d.<ext>" first when source and destination are the same file,
+// which it then replaces), with its LIST and no markers, and the
+// instructions one after the other to "<name>_i.<ext>", as the flags ask.
+// 13 null name, 44 no markers, else the failing step's code.
+extern "C" DWORD WINAPI QLSNXWAVSeparateSpokenInstructions(LPCSTR pcszWAVSrcFileName,
+                                                           LPCSTR pcszWAVDstFileName, BOOL bCreateDictation,
+                                                           BOOL bCreateInstruction);

@@ -632,3 +632,45 @@ extern "C" DWORD WINAPI QLSNXWAVMobSplitFile(LPCSTR pcszWAVSrcFileName, LPCSTR p
                                              BOOL bIni) {
   return SNXWAVMobSplitFile(pcszWAVSrcFileName, pcszWAVDstFileName, bIni);
 }
+
+// ---------------------------------------------------------------------------
+// Spoken instructions of a WAV file.
+
+extern "C" DWORD WINAPI QLSNXWAVSeparateSpokenInstructions(LPCSTR pcszWAVSrcFileName,
+                                                           LPCSTR pcszWAVDstFileName, BOOL bCreateDictation,
+                                                           BOOL bCreateInstruction) {
+  SNX_LOG_ENTRY("-----QLSNXWAVSeparateSpokenInstructions(...)");
+  if (!pcszWAVSrcFileName || !pcszWAVDstFileName) {
+    SNX_LOG_ERROR(0, "invalid filename");
+    return SNX_ERR_FILE_NAME;
+  }
+  SNX_LOG_PARAM("pcszWAVSrcFileName", "%s", pcszWAVSrcFileName);
+  SNX_LOG_PARAM("pcszWAVDstFileName", "%s", pcszWAVDstFileName);
+  const bool same = std::strcmp(pcszWAVSrcFileName, pcszWAVDstFileName) == 0;
+  const std::string dictation = same ? WithSuffix(pcszWAVDstFileName, "_d") : std::string(pcszWAVDstFileName);
+  const std::string instruction = WithSuffix(pcszWAVDstFileName, "_i");
+  CWavFile source;
+  const DWORD separated = SNX_CATCH("CWavFile::SeparateSpokenInstructions()", SNX_ERR, [&]() -> DWORD {
+    source.open_file(pcszWAVSrcFileName, kWavReadFlags);
+    source.SeparateSpokenInstructions(pcszWAVSrcFileName, dictation.c_str(), instruction.c_str(),
+                                      bCreateDictation, bCreateInstruction);
+    return SNX_OK;
+  });
+  source.cleanup();
+  if (separated != SNX_OK) return separated;
+  if (bCreateDictation) {
+    BYTE none[256];
+    std::memset(none, 0xFF, sizeof none);
+    if (copy_list_chunk(pcszWAVSrcFileName, dictation.c_str(), nullptr) != SNX_OK ||
+        WriteSpokenInstructionMarkersToFile(dictation.c_str(), none) != SNX_OK)
+      SNX_LOG_ERROR(0, " failed to update wav chunks");
+    if (same) {
+      if (!CopyFileA(dictation.c_str(), pcszWAVSrcFileName, FALSE)) {
+        SNX_LOG_ERROR(GetLastError(), "CopyFile failed");
+        return SNX_ERR_WRITE_FILE;
+      }
+      DeleteFileA(dictation.c_str());
+    }
+  }
+  return SNX_OK;
+}

@@ -37,28 +37,6 @@ Bytes AsBytes(const std::vector<std::int16_t>& samples) {
   return out;
 }
 
-// The samples libsndfile reads from a file, with its rate and channels.
-struct Decoded {
-  bool ok = false;
-  int rate = 0;
-  int channels = 0;
-  std::vector<std::int16_t> samples;
-};
-
-Decoded DecodeWithLibsndfile(const std::string& path) {
-  Decoded out;
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return out;
-  out.rate = info.samplerate;
-  out.channels = info.channels;
-  out.samples.resize(static_cast<size_t>(info.frames * info.channels));
-  const sf_count_t n = sf_read_short(file, out.samples.data(), static_cast<sf_count_t>(out.samples.size()));
-  sf_close(file);
-  out.ok = n == static_cast<sf_count_t>(out.samples.size());
-  return out;
-}
-
 std::vector<std::string> IniLines(const std::string& path) {
   const Bytes file = ReadAll(path);
   bool crlf = false;

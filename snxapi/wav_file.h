@@ -122,6 +122,18 @@ class CWavFile {
 
   // Positions and lengths by the data's bytes per second: rate x block align
   // for PCM, the byte rate for coded formats.
+  // Splits this open file (named `lpszSource_p`) along its spoken-instruction
+  // markers: the instruction part (the instructions one after the other) and
+  // the dictation part (the data without them), as the two flags ask, each a
+  // new file of this file's format. Markers are taken in the order of the
+  // sound whatever their order in the file; overlapping instructions count
+  // once, ends past the data stop at its end. With only empty pairs the
+  // dictation part is a copy of the source and no instruction part is made.
+  // Raises SNX_ERR_NO_SPOKEN_INSTRUCTIONS without markers, the code of
+  // reading them, or the code of a failing write (the part begun is removed).
+  void SeparateSpokenInstructions(LPCSTR lpszSource_p, LPCSTR lpszDictation_p, LPCSTR lpszInstruction_p,
+                                  BOOL bCreateDictation_p, BOOL bCreateInstruction_p);
+
   DWORD ms_to_bytes(double dMs_p) const;
   double bytes_to_ms(DWORD dwBytes_p) const;
 

@@ -1,6 +1,8 @@
 // RIFF WAVE files built chunk by chunk for the tests.
 #pragma once
 
+#include <sndfile.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -122,6 +124,28 @@ inline Bytes RecorderWav(const std::string& comment, const Bytes& data, long lon
   chunks.push_back(Chunk("data", data));
   if (cue >= 0) chunks.push_back(CueChunk(static_cast<std::uint32_t>(cue)));
   return Riff("WAVE", chunks);
+}
+
+// The samples libsndfile reads from a file, with its rate and channels.
+struct Decoded {
+  bool ok = false;
+  int rate = 0;
+  int channels = 0;
+  std::vector<std::int16_t> samples;
+};
+
+inline Decoded DecodeWithLibsndfile(const std::string& path) {
+  Decoded out;
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return out;
+  out.rate = info.samplerate;
+  out.channels = info.channels;
+  out.samples.resize(static_cast<size_t>(info.frames * info.channels));
+  const sf_count_t n = sf_read_short(file, out.samples.data(), static_cast<sf_count_t>(out.samples.size()));
+  sf_close(file);
+  out.ok = n == static_cast<sf_count_t>(out.samples.size());
+  return out;
 }
 
 }  // namespace snx_test
