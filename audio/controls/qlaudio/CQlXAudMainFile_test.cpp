@@ -39,6 +39,7 @@ class ControlOnSimulatedDriver : public ::testing::Test {
  protected:
   void SetUp() override {
     GetAudioDriverSimulation().Reset();
+    qlaudio_test::ResetAudioDriverGlobals();
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : name)
       if (c == '/') c = '_';

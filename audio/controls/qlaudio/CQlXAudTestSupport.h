@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "audio/controls/qlaudio/IQlCorrectionPrivate.h"
 #include "platform/audiodev/OrvAudioDevSimulation.h"
 #include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/audiodrv/QlAudioDriver.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ctrldrv/ControlDriverSimulation.h"
 #include "platform/msgloop/clock.h"
@@ -45,6 +47,26 @@ inline const char* EventName(DISPID id) {
                                        "ToneBeginPlay",
                                        "ToneEndPlay"};
   return id >= 1 && id <= 14 ? kNames[id] : kNames[0];
+}
+
+// The audio driver keeps its global values (tone, playback speed, wave
+// volume) for the whole process: every test starts from the driver's own
+// start values, whatever the test before it set.
+inline void ResetAudioDriverGlobals() {
+  const std::unique_ptr<QlAudioDriver> driver(QlAudioDriverCreate());
+  MCI_OPEN_PARMS open{};
+  open.lpstrDeviceType = "dictaudio";
+  ASSERT_EQ(driver->SendControlCommand(0, MCI_OPEN, MCI_OPEN_TYPE | QL_OPEN_GLOBAL_INSTANCE,
+                                       reinterpret_cast<DWORD_PTR>(&open)),
+            0u);
+  QL_GLOBALDATA_PARMS start{};
+  start.dwWaveVolume = 100;
+  EXPECT_EQ(driver->SendControlCommand(
+                open.wDeviceID, MCI_SET_GLOBALDATA,
+                QL_GLOBALDATA_TONE | QL_GLOBALDATA_PLAYBACK_SPEED | QL_GLOBALDATA_WAVE_VOLUME,
+                reinterpret_cast<DWORD_PTR>(&start)),
+            0u);
+  EXPECT_EQ(driver->SendControlCommand(open.wDeviceID, MCI_CLOSE, 0, 0), 0u);
 }
 
 // Writes each call as "Name" or "Name(a,b)" into a shared list; runs the
@@ -147,6 +169,7 @@ class CorrectionStub : public IQlCorrectionPrivate {
 class ControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetAudioDriverGlobals();
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : name)
       if (c == '/') c = '_';
