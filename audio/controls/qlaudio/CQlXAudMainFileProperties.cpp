@@ -74,7 +74,7 @@ HRESULT CQlXAudMain::put_SoundPosition(LONG newVal) {
     return Finish(scope, qlxaudOK, __LINE__);
   }
   if (newVal < 0) return Finish(scope, qlxaudINVALIDARG, __LINE__);
-  m_oSpokenInstructions.OnPositionChanged(static_cast<DWORD>(newVal), m_oSettings.dwInsert != 0);
+  m_oSpokenInstructions.Reposition(static_cast<DWORD>(newVal));
   return Finish(scope, m_oFileDev.Seek(static_cast<DWORD>(newVal)), __LINE__);
 }
 

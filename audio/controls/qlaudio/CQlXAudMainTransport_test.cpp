@@ -217,6 +217,81 @@ TEST_F(SpokenInstructionsThroughTheControl, MarkedDuringPlayback) {
   ASSERT_EQ(audio_->Stop(), qlxaudOK);
 }
 
+// A seek after a recording moves nothing: only the positions the recording
+// itself went through move or overwrite instructions.
+struct SeekCase {
+  const char* name;
+  QlXRecordMode mode;
+  Pairs recorded;  // the list once 500 ms are recorded at 500
+  DWORD length;    // of the file afterwards
+};
+
+class SeekAfterRecording : public SpokenInstructionsThroughTheControl,
+                           public ::testing::WithParamInterface<SeekCase> {};
+
+TEST_P(SeekAfterRecording, KeepsTheInstructionsWhereTheRecordingLeftThem) {
+  const SeekCase& c = GetParam();
+  GetAudioDriverSimulation().microphone = {{8000, 60000}};
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  Run(3000);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  Run(0);
+  const std::string saved = (folder_ / "letter.wav").string();
+  ASSERT_EQ(audio_->SaveFileAs(platform::BStr::FromUtf8(saved).get()), qlxaudOK);
+  ASSERT_EQ(SetList({{2000, 2500}}), qlxaudOK);
+  ASSERT_EQ(audio_->put_RecordMode(c.mode), qlxaudOK);
+  ASSERT_EQ(audio_->put_SoundPosition(500), qlxaudOK);
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  Run(500);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  Run(0);
+  ASSERT_EQ(List(), c.recorded);
+
+  ASSERT_EQ(audio_->put_SoundPosition(3000), qlxaudOK);
+  Run(0);
+  EXPECT_EQ(List(), c.recorded) << "the seek moved the list";
+  ASSERT_EQ(audio_->put_SoundPosition(200), qlxaudOK);
+  Run(0);
+  EXPECT_EQ(List(), c.recorded) << "a seek back moved the list";
+  LONG length = 0;
+  ASSERT_EQ(audio_->get_SoundLength(&length), qlxaudOK);
+  EXPECT_EQ(static_cast<DWORD>(length), c.length);
+  ASSERT_EQ(audio_->SaveFile(), qlxaudOK);
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+  EXPECT_EQ(MarkersIn(saved), c.recorded) << "what the file keeps";
+}
+
+void PrintTo(const SeekCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string SeekCaseName(const ::testing::TestParamInfo<SeekCase>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SeekAfterRecording,
+                         ::testing::Values(SeekCase{"Insert", qlxInsert, {{2500, 3000}}, 3500},
+                                           SeekCase{"Overwrite", qlxOverwrite, {{2000, 2500}}, 3000}),
+                         SeekCaseName);
+
+// Record pause stops the driver on the way: the recording's last position
+// report, which comes after, still moves what lies behind it.
+TEST_F(SpokenInstructionsThroughTheControl, RecordPauseKeepsTheRecordingsLastReport) {
+  GetAudioDriverSimulation().microphone = {{8000, 60000}};
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  Run(3000);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  Run(0);
+  ASSERT_EQ(SetList({{2000, 2500}}), qlxaudOK);
+  ASSERT_EQ(audio_->put_RecordMode(qlxInsert), qlxaudOK);
+  ASSERT_EQ(audio_->put_SoundPosition(500), qlxaudOK);
+  ASSERT_EQ(audio_->Record(), qlxaudOK);
+  Run(500);
+  ASSERT_EQ(audio_->RecordPause(), qlxaudOK);
+  Run(0);
+  EXPECT_THAT(List(), ElementsAre(std::pair<DWORD, DWORD>{2500, 3000}));
+}
+
 TEST_F(SpokenInstructionsThroughTheControl, ListPropertyRefusesWhatIsNoArray) {
   Connect();
   VARIANT value;

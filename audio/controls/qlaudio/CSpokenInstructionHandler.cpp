@@ -189,16 +189,21 @@ void CSpokenInstructionHandler::SetRecordStart(DWORD position) {
 
 void CSpokenInstructionHandler::OnStateChange(QlXAudioState state) {
   if (!m_bSupported) return;
+  // Record pause passes through stop, with the recording's last position
+  // notification still to come.
+  const QlXAudioState recorded = m_bEndOfRecording ? m_eHandledState : m_ePrevState;
   m_bActive = false;
   m_bEndOfPlayback = false;
+  m_bEndOfRecording = false;
   m_eHandledState = state;
-  const bool was_recording = m_ePrevState == qlxRecord || m_ePrevState == qlxRecordSpokenInstruction;
+  const bool was_recording = recorded == qlxRecord || recorded == qlxRecordSpokenInstruction;
   if (state == qlxRecord || state == qlxRecordSpokenInstruction || state == qlxPlayback) {
     m_bActive = true;
   } else if ((state == qlxStop || state == qlxRecordPause) && was_recording) {
     // The recording's last position notification still comes.
     m_bActive = true;
-    m_eHandledState = m_ePrevState;
+    m_bEndOfRecording = true;
+    m_eHandledState = recorded;
   } else if (m_ePrevState == qlxPlayback) {
     m_bActive = true;
     m_bEndOfPlayback = true;
@@ -212,7 +217,21 @@ void CSpokenInstructionHandler::OnPositionChanged(DWORD position, bool insert) {
   // The last position follows every notification, so that pairs handed in
   // while the list was idle or empty move only by what is recorded later.
   if (m_bSupported && m_bActive && !m_oList.IsEmpty()) FollowPosition(position, insert);
+  EndRecordingFollow();
   m_dwLastPosition = position;
+}
+
+void CSpokenInstructionHandler::Reposition(DWORD position) {
+  EndRecordingFollow();
+  m_dwLastPosition = position;
+}
+
+// Positions after a stopped recording's last notification are no
+// recording's: a seek, a deletion, a driver's report in stop.
+void CSpokenInstructionHandler::EndRecordingFollow() {
+  if (!m_bEndOfRecording) return;
+  m_bEndOfRecording = false;
+  m_bActive = false;
 }
 
 void CSpokenInstructionHandler::FollowPosition(DWORD position, bool insert) {
@@ -392,6 +411,7 @@ void CSpokenInstructionHandler::Reset() {
   m_dwLastPosition = 0;
   m_bActive = false;
   m_bEndOfPlayback = false;
+  m_bEndOfRecording = false;
   m_bPlaybackMark = false;
   m_ePrevState = qlxNoSoundFile;
   m_eHandledState = qlxNoSoundFile;

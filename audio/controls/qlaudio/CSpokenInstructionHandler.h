@@ -53,8 +53,12 @@ class CSpokenInstructionHandler {
   // The control's state hook, told every state change.
   void OnStateChange(QlXAudioState state);
   // Every position notification of the open file; `insert` is the record
-  // mode.
+  // mode. After a recording has stopped only its last notification still
+  // moves the list.
   void OnPositionChanged(DWORD position, bool insert);
+  // The client moved the position: nothing moves with it, and a recording
+  // that has ended is followed no further.
+  void Reposition(DWORD position);
 
   // The range from `from` to `to` was cut out of the sound: pairs are cut,
   // shortened, moved, removed and merged to match. True when the list
@@ -96,6 +100,7 @@ class CSpokenInstructionHandler {
   bool WriteMarkers(const char* name);
   HRESULT ReadPairs(SAFEARRAY* array, VARTYPE vt, LONG first, LONG last);
   void FollowPosition(DWORD position, bool insert);
+  void EndRecordingFollow();
   void FollowInstructionInsert(DWORD position);
   void FollowMarkedEnd(DWORD position);
   void FollowRecordInsert(DWORD position);
@@ -115,6 +120,9 @@ class CSpokenInstructionHandler {
   bool m_bActive = false;
   bool m_bSupported = false;
   bool m_bEndOfPlayback = false;
+  // A recording has stopped and its last position notification is still to
+  // come.
+  bool m_bEndOfRecording = false;
   bool m_bPlaybackMark = false;
   // The file held markers when loaded, or got some from WriteToFile: an
   // emptied list must then be written too, or the old markers would stay.

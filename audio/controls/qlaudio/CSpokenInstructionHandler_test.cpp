@@ -370,7 +370,7 @@ TEST_F(SpokenInstructions, UndoBringsBackTheListBeforeTheLastDeletion) {
   EXPECT_FALSE(handler_.UndoDelete());
 }
 
-enum class Op { kState, kPosition, kStart, kRecordStart, kMark };
+enum class Op { kState, kPosition, kStart, kRecordStart, kMark, kSeek };
 struct Step {
   Op op;
   DWORD value;
@@ -389,6 +389,9 @@ Step RecordAt(DWORD p) {
 }
 Step Mark(bool on) {
   return {Op::kMark, on ? 1u : 0u};
+}
+Step Seek(DWORD p) {
+  return {Op::kSeek, p};
 }
 
 // Overwriting from 1200 on cuts the start of the pair (1000, 1500): a full
@@ -438,6 +441,9 @@ TEST_P(PositionRules, KeepTheListInStepWithTheSound) {
       case Op::kMark:
         handler_.SetPlaybackMark(step.value != 0);
         break;
+      case Op::kSeek:
+        handler_.Reposition(step.value);
+        break;
     }
   }
   EXPECT_EQ(Used(handler_.list()), c.after);
@@ -456,72 +462,100 @@ std::string PositionCaseName(const ::testing::TestParamInfo<PositionCase>& param
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PositionRules,
-    ::testing::Values(PositionCase{"record_insert_moves_what_lies_behind",
-                                   kApart,
-                                   true,
-                                   {RecordAt(3000), State(qlxRecord), Pos(3100), Pos(3300), State(qlxStop),
-                                    Pos(3400), State(qlxFastForward), Pos(9000)},
-                                   {{1000, 2000}, {5400, 6400}}},
-                      PositionCase{"record_insert_splits_the_instruction_it_starts_in",
-                                   {{1000, 5000}},
-                                   true,
-                                   {RecordAt(2000), State(qlxRecord), Pos(2100)},
-                                   {{1000, 2100}, {2200, 5100}}},
-                      PositionCase{"record_insert_on_a_full_list_keeps_the_pair_whole",
-                                   Full(),
-                                   true,
-                                   {RecordAt(1200), State(qlxRecord), Pos(1300)},
-                                   FullAfterInsertAt1200()},
-                      PositionCase{"record_overwrite_removes_and_cuts_what_it_overwrites",
-                                   {{1000, 2000}, {2500, 2800}, {3000, 5000}},
-                                   false,
-                                   {RecordAt(1500), State(qlxRecord), Pos(1600), Pos(2900), Pos(3200)},
-                                   {{1000, 1600}, {3200, 5000}}},
-                      PositionCase{"record_overwrite_on_a_full_list_keeps_the_pair_whole",
-                                   Full(),
-                                   false,
-                                   {RecordAt(1200), State(qlxRecord), Pos(1300)},
-                                   FullAfterOverwriteAt1200()},
-                      PositionCase{
-                          "instruction_insert_grows_and_pushes",
-                          kApart,
-                          true,
-                          {RecordAt(3000), State(qlxRecord), Start(3000), State(qlxRecordSpokenInstruction),
-                           Pos(3500), State(qlxRecord), Pos(3600)},
-                          {{1000, 2000}, {3000, 3500}, {5600, 6600}}},
-                      PositionCase{"instruction_overwrite_stretches_and_merges",
-                                   kApart,
-                                   false,
-                                   {Start(3000), State(qlxRecordSpokenInstruction), Pos(3500), Pos(5200)},
-                                   {{1000, 2000}, {3000, 6000}}},
-                      PositionCase{"pause_after_an_instruction_takes_its_last_position",
-                                   kApart,
-                                   false,
-                                   {Start(3000), State(qlxRecordSpokenInstruction), Pos(3500),
-                                    State(qlxRecordPause), Pos(3600)},
-                                   {{1000, 2000}, {3000, 3600}, {5000, 6000}}},
-                      PositionCase{"vor_stop_holds_the_list",
-                                   kApart,
-                                   true,
-                                   {RecordAt(3000), State(qlxRecord), State(qlxVORStop), Pos(3500)},
-                                   kApart},
-                      PositionCase{"playback_mark_stretches_until_it_ends",
-                                   {{4000, 5000}},
-                                   true,
-                                   {State(qlxPlayback), Pos(1000), Start(1200), State(qlxPlayback),
-                                    Mark(true), Pos(1300), Pos(4100), State(qlxStop), Mark(false), Pos(5200)},
-                                   {{1200, 5000}}},
-                      PositionCase{"playback_stop_ends_the_mark",
-                                   {{4000, 5000}},
-                                   true,
-                                   {State(qlxPlayback), Start(1200), State(qlxPlayback), Mark(true),
-                                    Pos(1300), State(qlxStop), Pos(1500), State(qlxPlayback), Pos(1600)},
-                                   {{1200, 1300}, {4000, 5000}}},
-                      PositionCase{"playback_without_mark_leaves_the_list",
-                                   kApart,
-                                   true,
-                                   {State(qlxPlayback), Pos(1500), Pos(5500), State(qlxStop), Pos(5600)},
-                                   kApart}),
+    ::testing::Values(
+        PositionCase{"record_insert_moves_what_lies_behind",
+                     kApart,
+                     true,
+                     {RecordAt(3000), State(qlxRecord), Pos(3100), Pos(3300), State(qlxStop), Pos(3400),
+                      State(qlxFastForward), Pos(9000)},
+                     {{1000, 2000}, {5400, 6400}}},
+        PositionCase{
+            "record_insert_after_stop_takes_only_the_last_report",
+            kApart,
+            true,
+            {RecordAt(3000), State(qlxRecord), Pos(3100), State(qlxStop), Pos(3200), Pos(3900), Pos(1000)},
+            {{1000, 2000}, {5200, 6200}}},
+        PositionCase{"record_insert_then_seeks_move_nothing",
+                     kApart,
+                     true,
+                     {RecordAt(3000), State(qlxRecord), Pos(3100), State(qlxStop), Pos(3200), Seek(5500),
+                      Pos(5500), Seek(100), Pos(100)},
+                     {{1000, 2000}, {5200, 6200}}},
+        PositionCase{"record_overwrite_then_a_seek_overwrites_nothing",
+                     kApart,
+                     false,
+                     {RecordAt(500), State(qlxRecord), Pos(800), State(qlxStop), Seek(7000), Pos(7000)},
+                     kApart},
+        PositionCase{"a_seek_in_stop_before_the_last_report_ends_the_recording",
+                     kApart,
+                     true,
+                     {RecordAt(3000), State(qlxRecord), Pos(3100), State(qlxStop), Seek(200), Pos(3200)},
+                     {{1000, 2000}, {5100, 6100}}},
+        PositionCase{"record_insert_splits_the_instruction_it_starts_in",
+                     {{1000, 5000}},
+                     true,
+                     {RecordAt(2000), State(qlxRecord), Pos(2100)},
+                     {{1000, 2100}, {2200, 5100}}},
+        PositionCase{"record_insert_on_a_full_list_keeps_the_pair_whole",
+                     Full(),
+                     true,
+                     {RecordAt(1200), State(qlxRecord), Pos(1300)},
+                     FullAfterInsertAt1200()},
+        PositionCase{"record_overwrite_removes_and_cuts_what_it_overwrites",
+                     {{1000, 2000}, {2500, 2800}, {3000, 5000}},
+                     false,
+                     {RecordAt(1500), State(qlxRecord), Pos(1600), Pos(2900), Pos(3200)},
+                     {{1000, 1600}, {3200, 5000}}},
+        PositionCase{"record_overwrite_on_a_full_list_keeps_the_pair_whole",
+                     Full(),
+                     false,
+                     {RecordAt(1200), State(qlxRecord), Pos(1300)},
+                     FullAfterOverwriteAt1200()},
+        PositionCase{"instruction_insert_grows_and_pushes",
+                     kApart,
+                     true,
+                     {RecordAt(3000), State(qlxRecord), Start(3000), State(qlxRecordSpokenInstruction),
+                      Pos(3500), State(qlxRecord), Pos(3600)},
+                     {{1000, 2000}, {3000, 3500}, {5600, 6600}}},
+        PositionCase{"instruction_overwrite_stretches_and_merges",
+                     kApart,
+                     false,
+                     {Start(3000), State(qlxRecordSpokenInstruction), Pos(3500), Pos(5200)},
+                     {{1000, 2000}, {3000, 6000}}},
+        PositionCase{
+            "pause_after_an_instruction_takes_its_last_position",
+            kApart,
+            false,
+            {Start(3000), State(qlxRecordSpokenInstruction), Pos(3500), State(qlxRecordPause), Pos(3600)},
+            {{1000, 2000}, {3000, 3600}, {5000, 6000}}},
+        PositionCase{"record_pause_through_stop_takes_the_last_report",
+                     kApart,
+                     true,
+                     {RecordAt(3000), State(qlxRecord), Pos(3100), State(qlxStop), State(qlxRecordPause),
+                      Pos(3200), Pos(3900)},
+                     {{1000, 2000}, {5200, 6200}}},
+        PositionCase{"vor_stop_holds_the_list",
+                     kApart,
+                     true,
+                     {RecordAt(3000), State(qlxRecord), State(qlxVORStop), Pos(3500)},
+                     kApart},
+        PositionCase{"playback_mark_stretches_until_it_ends",
+                     {{4000, 5000}},
+                     true,
+                     {State(qlxPlayback), Pos(1000), Start(1200), State(qlxPlayback), Mark(true), Pos(1300),
+                      Pos(4100), State(qlxStop), Mark(false), Pos(5200)},
+                     {{1200, 5000}}},
+        PositionCase{"playback_stop_ends_the_mark",
+                     {{4000, 5000}},
+                     true,
+                     {State(qlxPlayback), Start(1200), State(qlxPlayback), Mark(true), Pos(1300),
+                      State(qlxStop), Pos(1500), State(qlxPlayback), Pos(1600)},
+                     {{1200, 1300}, {4000, 5000}}},
+        PositionCase{"playback_without_mark_leaves_the_list",
+                     kApart,
+                     true,
+                     {State(qlxPlayback), Pos(1500), Pos(5500), State(qlxStop), Pos(5600)},
+                     kApart}),
     PositionCaseName);
 
 TEST_F(SpokenInstructions, RecordingChangesAreReported) {
