@@ -36,8 +36,10 @@ struct ControlDriverSimulation {
   // open ("4715", "0338" or "0338_serial").
   std::string footControlModel = "4715";
 
-  // Failures: the next command fails with this error; Open throws.
+  // Failures: the next command (of the number `failCommand` when that is
+  // not 0) fails with this error; Open throws.
   DWORD failNextCommand = 0;
+  UINT failCommand = 0;
   bool openThrows = false;
 
   // What the driver was told, in order.

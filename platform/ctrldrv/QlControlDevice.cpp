@@ -220,18 +220,20 @@ QlControlDevice::~QlControlDevice() {
   Sim().activated = false;
 }
 
-// A failure the simulation was told to inject into the next command.
-static std::optional<DWORD> TakeInjectedFailure() {
-  const DWORD error = std::exchange(Sim().failNextCommand, 0);
-  if (error == 0) return std::nullopt;
-  return error;
+// A failure the simulation was told to inject into the next command (of
+// its number).
+static std::optional<DWORD> TakeInjectedFailure(UINT command) {
+  ControlDriverSimulation& sim = Sim();
+  if (sim.failNextCommand == 0 || (sim.failCommand != 0 && sim.failCommand != command)) return std::nullopt;
+  sim.failCommand = 0;
+  return std::exchange(sim.failNextCommand, 0);
 }
 
 DWORD QlControlDevice::Open(DWORD_PTR block) {
   ControlDriverSimulation& sim = Sim();
   Receive(MCI_OPEN, 0, block);
   if (sim.openThrows) throw std::runtime_error("control device driver failed to open");
-  if (auto error = TakeInjectedFailure()) return *error;
+  if (auto error = TakeInjectedFailure(MCI_OPEN)) return *error;
   if (block == 0) return MCIERR_NULL_PARAMETER_BLOCK;
   auto* open = BlockAt<MCI_OPEN_PARMS>(block);
   if (open->lpstrDeviceType == nullptr || strcasecmp(open->lpstrDeviceType, "DictCtrl") != 0) {
@@ -249,7 +251,7 @@ DWORD QlControlDevice::Open(DWORD_PTR block) {
 DWORD QlControlDevice::Close(UINT command, DWORD flags, DWORD_PTR block) {
   ControlDriverSimulation& sim = Sim();
   Receive(command, flags, block);
-  if (auto error = TakeInjectedFailure()) return *error;
+  if (auto error = TakeInjectedFailure(command)) return *error;
   if (command != MCI_CLOSE) return MCIERR_UNRECOGNIZED_COMMAND;
   if (!sim.open) return MCIERR_INVALID_DEVICE_ID;
   TakeCallback(block);
@@ -261,7 +263,7 @@ DWORD QlControlDevice::Close(UINT command, DWORD flags, DWORD_PTR block) {
 DWORD QlControlDevice::SendControlCommand(UINT command, DWORD flags, DWORD_PTR block) {
   ControlDriverSimulation& sim = Sim();
   Receive(command, flags, block);
-  if (auto error = TakeInjectedFailure()) return *error;
+  if (auto error = TakeInjectedFailure(command)) return *error;
   if (!sim.open) return MCIERR_INVALID_DEVICE_ID;
   switch (command) {
     case MCI_CONTROL_ACTIVATE:

@@ -89,7 +89,10 @@ class CQlXAudControlDevice : public CQlXAudButtonDevice {
   // Writes the assignment of every model. When the mode changes, an open
   // device is reopened (and activated again if it was) so that the driver
   // reads the new assignment; a closed device stays closed. Registry
-  // failures are not reported: the answer is always 0.
+  // failures are not reported. When the driver refuses to close or to open
+  // again, the old assignment is written back, a closed device is opened
+  // (and activated) again as it was, and the driver's failure is answered; a
+  // failed activation is answered with the new mode in place.
   HRESULT SetHandsFreeMode(bool on);
 
   bool activated() const { return m_bActivated != 0; }
@@ -101,6 +104,8 @@ class CQlXAudControlDevice : public CQlXAudButtonDevice {
   HRESULT ReadInfo(DWORD item, std::string& text, const char* label);
   bool ReadPedalAssignment(const char* model);
   void WritePedalAssignment(const char* model, const DWORD (&codes)[3]);
+  // The row of `on` for every model.
+  void WriteHandsFreeMode(bool on);
 
   BOOL m_bActivated = 0;
   // The working copy of one model's assignment: driver button codes of

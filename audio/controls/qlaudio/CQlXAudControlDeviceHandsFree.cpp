@@ -95,14 +95,24 @@ bool CQlXAudControlDevice::IsHandsFreeMode() {
                     std::begin(kModeModel.on));
 }
 
+void CQlXAudControlDevice::WriteHandsFreeMode(bool on) {
+  for (const FootControlModel& model : kModels) WritePedalAssignment(model.key, on ? model.on : model.off);
+}
+
 HRESULT CQlXAudControlDevice::SetHandsFreeMode(bool on) {
   const bool was = IsHandsFreeMode();
-  for (const FootControlModel& model : kModels) WritePedalAssignment(model.key, on ? model.on : model.off);
+  WriteHandsFreeMode(on);
   if (on == was || !is_open()) return qlxaudOK;
   // The driver reads the assignment only when it is opened.
-  const bool wasActivated = activated();
-  if (Close() != qlxaudOK) return qlxaudOK;
-  if (Open() != qlxaudOK) return qlxaudOK;
-  if (wasActivated) Activate();
-  return qlxaudOK;
+  const bool was_activated = activated();
+  HRESULT result = Close();
+  if (result == qlxaudOK) {
+    result = Open();
+    if (result == qlxaudOK) return was_activated ? Activate() : qlxaudOK;
+  }
+  // The driver did not take the new mode: the registry goes back to the one
+  // it has, and a device it closed is opened (and activated) again.
+  WriteHandsFreeMode(was);
+  if (!is_open() && Open() == qlxaudOK && was_activated) Activate();
+  return result;
 }

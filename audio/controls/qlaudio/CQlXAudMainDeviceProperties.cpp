@@ -100,8 +100,7 @@ HRESULT CQlXAudMain::get_HandsFreeMode(VARIANT_BOOL* pVal) {
 
 HRESULT CQlXAudMain::put_HandsFreeMode(VARIANT_BOOL newVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_HandsFreeMode(%i)", static_cast<int>(newVal));
-  m_oControlDev.SetHandsFreeMode(newVal != 0);
-  return Finish(scope, qlxaudOK, __LINE__);
+  return Finish(scope, m_oControlDev.SetHandsFreeMode(newVal != 0), __LINE__);
 }
 
 HRESULT CQlXAudMain::get_DeviceSettings(QlXDeviceSettings Settings, VARIANT_BOOL* pVal) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "audio/controls/qlaudio/CQlXAudTestSupport.h"
 
 namespace {
@@ -118,5 +119,60 @@ TEST_F(DeviceProperties, FootControlPortAndHandsFree) {
   EXPECT_EQ(on, VARIANT_TRUE);
   EXPECT_TRUE(main_->control_device().is_open()) << "reopened with the new pedals";
 }
+
+// A hands-free switch that the driver does not take answers the driver's
+// failure, keeps the mode the driver has, and leaves open and activated what
+// was; only a refused activation leaves the new mode on a device that is
+// open but not activated.
+struct HandsFreeFailure {
+  const char* name;
+  UINT command;  // the command that fails once
+  bool throws;   // or every opening throws
+  bool open;     // afterwards
+  bool activated;
+  bool hands_free;
+};
+
+class HandsFreeSwitchFails : public ControlWithNewFile,
+                             public ::testing::WithParamInterface<HandsFreeFailure> {};
+
+TEST_P(HandsFreeSwitchFails, AnswersTheFailureAndKeepsWhatWasOpen) {
+  const HandsFreeFailure& c = GetParam();
+  ControlDriverSimulation& sim = GetControlDriverSimulation();
+  ASSERT_EQ(audio_->ActivateControlDevice(), qlxaudOK);
+  ASSERT_TRUE(sim.activated);
+  sim.failNextCommand = c.throws ? 0 : MCIERR_HARDWARE;
+  sim.failCommand = c.command;
+  sim.openThrows = c.throws;
+  const HRESULT expected = CQlXAudHelper::MapMciError(c.throws ? QLERR_CONTROL_OPEN_FAILED : MCIERR_HARDWARE);
+  EXPECT_EQ(audio_->put_HandsFreeMode(VARIANT_TRUE), expected);
+  EXPECT_EQ(main_->last_error(), expected);
+  sim.openThrows = false;
+  VARIANT_BOOL on = VARIANT_FALSE;
+  ASSERT_EQ(audio_->get_HandsFreeMode(&on), qlxaudOK);
+  EXPECT_EQ(on != VARIANT_FALSE, c.hands_free) << "the registry holds the mode the driver has";
+  EXPECT_EQ(main_->control_device().is_open(), c.open);
+  EXPECT_EQ(sim.open, c.open);
+  EXPECT_EQ(sim.activated, c.activated);
+  if (c.open) {
+    EXPECT_EQ(sim.pedalCodes[2], c.hands_free ? 6 : 14) << "what the third pedal does";
+  }
+}
+
+void PrintTo(const HandsFreeFailure& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string HandsFreeFailureName(const ::testing::TestParamInfo<HandsFreeFailure>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, HandsFreeSwitchFails,
+    ::testing::Values(HandsFreeFailure{"CloseRefused", MCI_CLOSE, false, true, true, false},
+                      HandsFreeFailure{"ReopenRefusedOnce", MCI_OPEN, false, true, true, false},
+                      HandsFreeFailure{"ReopenThrows", 0, true, false, false, false},
+                      HandsFreeFailure{"ActivationRefused", MCI_CONTROL_ACTIVATE, false, true, false, true}),
+    HandsFreeFailureName);
 
 }  // namespace
