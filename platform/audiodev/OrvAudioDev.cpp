@@ -91,11 +91,13 @@ int CAudioDevice::GetPlaybackDeviceId() const {
 }
 
 std::int32_t CAudioDevice::GetRecordSettings(std::string& settings) {
+  if (Sim().nSettingsReadResult != 0) return MapResult(Sim().nSettingsReadResult);
   settings = m_strRecordSettings;
   return MapResult(0);
 }
 
 std::int32_t CAudioDevice::GetPlaybackSettings(std::string& settings) {
+  if (Sim().nSettingsReadResult != 0) return MapResult(Sim().nSettingsReadResult);
   settings = m_strPlaybackSettings;
   return MapResult(0);
 }
@@ -128,6 +130,7 @@ std::int32_t CAudioDevice::SetPlaybackSettings(const std::string& settings, bool
 
 std::int32_t CAudioDevice::SetPlaybackSettings(const std::string& settings, const std::string& deviceName,
                                                int volume, int value) {
+  if (Sim().nSettingsResult != 0) return MapResult(Sim().nSettingsResult);
   m_strPlaybackSettings = settings;
   m_strPlaybackDeviceName = deviceName;
   m_nPlaybackVolume = volume;
@@ -190,7 +193,7 @@ std::int32_t CQlBrxMixer::GetWaveInVolume(DWORD& volume) const {
 
 std::int32_t CQlBrxMixer::SetWaveOutVolume(DWORD volume) {
   Sim().waveOutVolume.push_back(volume);
-  return 0;
+  return Sim().nWaveOutVolumeResult;
 }
 
 int CUtility::IsSupported() {

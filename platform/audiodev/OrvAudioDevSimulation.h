@@ -3,6 +3,7 @@
 // process-wide and not synchronised (the library is used on one thread).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ struct OrvAudioDevSimulation {
   std::string strPlaybackDeviceName = "Speakers";
   std::string strRecordSettings;
   std::string strPlaybackSettings;
-  int nSettingsResult = 0;  // the code the next settings change answers when not 0
+  int nSettingsResult = 0;      // the code every settings change answers when not 0
+  int nSettingsReadResult = 0;  // the code reading the settings answers when not 0
   std::vector<std::string> extendedSystemInfo = {"Simulated audio device library"};
 
   // Mixer
@@ -32,6 +34,7 @@ struct OrvAudioDevSimulation {
   DWORD dwMicInVolume = 50;
   DWORD dwWaveInVolume = 60;
   int nUtilitySupported = 0;
+  std::int32_t nWaveOutVolumeResult = 0;  // what the mixer's SetWaveOutVolume answers
 
   // Recorded calls
   int nUpdateClientsCalls = 0;

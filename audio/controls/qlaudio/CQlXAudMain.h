@@ -330,8 +330,8 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // Whether a global value may be set: the global device is open and the
   // value (taken unsigned) is at most 100.
   HRESULT CheckGlobalValue(LONG value);
-  // The library's recording or playback settings text into `pVal`;
-  // qlxaudOK even when the library cannot tell.
+  // The library's recording or playback settings text into `pVal`; when the
+  // library cannot tell, its mapped failure and `pVal` left as it was.
   HRESULT GetDeviceSettings(CQlXAudioLoggingHelper& scope, bool recording, BSTR* pVal);
   // The outcome rule of a transport command.
   HRESULT Transported(HRESULT result, QlXAudioState target);

@@ -57,7 +57,7 @@ HRESULT CQlXAudMain::GetDeviceSettings(CQlXAudioLoggingHelper& scope, bool recor
     *pVal = NewBstrFromAnsi(text);
     scope.LogRetVal("%s", text.c_str());
   }
-  return Finish(scope, qlxaudOK, __LINE__);
+  return Finish(scope, library, __LINE__);
 }
 
 HRESULT CQlXAudMain::get_RecordingDeviceSettings(BSTR* pVal) {

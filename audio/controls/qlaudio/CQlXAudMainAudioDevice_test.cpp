@@ -82,4 +82,42 @@ TEST_F(DeviceChoice, ConfiguredPlaybackDevice) {
   EXPECT_EQ(devices->get_PlaybackDeviceSettings(nullptr), qlxaudPOINTER);
 }
 
+// A library that cannot read its settings answers its failure, mapped, and
+// the client's value stays as it was.
+TEST_F(DeviceChoice, SettingsTheLibraryCannotReadAreItsFailure) {
+  platform::ComPtr<IAudioDevice> holder;
+  IAudioDevice* devices = DevicesOf(audio_.get(), holder);
+  GetOrvAudioDevSimulation().nSettingsReadResult = 4;
+  BSTR text = nullptr;
+  EXPECT_EQ(devices->get_RecordingDeviceSettings(&text), qlxaudDeviceNotAvailable);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(main_->last_error(), qlxaudDeviceNotAvailable);
+  EXPECT_EQ(devices->get_PlaybackDeviceSettings(&text), qlxaudDeviceNotAvailable);
+  EXPECT_EQ(text, nullptr);
+  GetOrvAudioDevSimulation().nSettingsReadResult = 0;
+  ASSERT_EQ(devices->get_PlaybackDeviceSettings(&text), qlxaudOK);
+  EXPECT_NE(text, nullptr);
+  SysFreeString(text);
+}
+
+// The wave volume goes to the library and to the mixer; the first that
+// refuses it gives the answer, mapped as the library's codes are.
+TEST_F(DeviceChoice, WaveVolumeTheLibraryOrTheMixerRefusesIsTheirFailure) {
+  OrvAudioDevSimulation& sim = GetOrvAudioDevSimulation();
+  sim.nSettingsResult = 4;
+  EXPECT_EQ(audio_->put_GlobalWaveVolume(70), qlxaudDeviceNotAvailable);
+  EXPECT_EQ(main_->last_error(), qlxaudDeviceNotAvailable);
+  LONG volume = 0;
+  ASSERT_EQ(audio_->get_GlobalWaveVolume(&volume), qlxaudOK);
+  EXPECT_EQ(volume, 100) << "the library kept its volume";
+  sim.nSettingsResult = 0;
+  sim.nWaveOutVolumeResult = 1;
+  EXPECT_EQ(audio_->put_GlobalWaveVolume(60), qlxaudNotInitialized);
+  EXPECT_THAT(sim.waveOutVolume, ElementsAre(70u, 60u)) << "the mixer is told either way";
+  sim.nWaveOutVolumeResult = 0;
+  EXPECT_EQ(audio_->put_GlobalWaveVolume(50), qlxaudOK);
+  ASSERT_EQ(audio_->get_GlobalWaveVolume(&volume), qlxaudOK);
+  EXPECT_EQ(volume, 50);
+}
+
 }  // namespace

@@ -212,12 +212,12 @@ HRESULT CQlXAudMain::put_GlobalWaveVolume(LONG newVal) {
   if (const HRESULT refused = CheckGlobalValue(newVal); refused != qlxaudOK)
     return Finish(scope, refused, __LINE__);
   const auto volume = static_cast<DWORD>(newVal);
-  // Neither the library nor the mixer reports a failure the client could act on.
-  m_oAudioDevice.SetPlaybackSettings(m_oAudioDevice.m_strPlaybackSettings,
-                                     m_oAudioDevice.m_strPlaybackDeviceName, static_cast<int>(volume),
-                                     m_oAudioDevice.m_nPlaybackValue);
-  m_oMixer.SetWaveOutVolume(volume);
-  return Finish(scope, qlxaudOK, __LINE__);
+  const HRESULT library = m_oAudioDevice.SetPlaybackSettings(
+      m_oAudioDevice.m_strPlaybackSettings, m_oAudioDevice.m_strPlaybackDeviceName, static_cast<int>(volume),
+      m_oAudioDevice.m_nPlaybackValue);
+  // The mixer speaks the library's codes but leaves their reading to us.
+  const HRESULT mixer = m_oAudioDevice.MapResult(m_oMixer.SetWaveOutVolume(volume));
+  return Finish(scope, library != qlxaudOK ? library : mixer, __LINE__);
 }
 
 HRESULT CQlXAudMain::get_AutomaticAudioAdjustment(VARIANT_BOOL* pVal) {
