@@ -126,7 +126,9 @@ HRESULT CQlXAudMain::get_DeviceSettings(QlXDeviceSettings Settings, VARIANT_BOOL
       *pVal = CQlXAudHelper::ToVariantBool(m_bAAASupported != 0);
       break;
     default:
-      break;
+      // As an unknown device parameter is: the client gets a defined value.
+      *pVal = VARIANT_FALSE;
+      return Finish(scope, qlxaudNotSupported, __LINE__);
   }
   return Finish(scope, qlxaudOK, __LINE__);
 }

@@ -79,6 +79,22 @@ TEST_F(DeviceProperties, DeviceSettings) {
             qlxaudAAANotSupportedByClient);
 }
 
+// A setting the control does not know is refused, with a defined value.
+TEST_F(DeviceProperties, AnUnknownDeviceSettingIsRefusedAndReadsFalse) {
+  for (const int setting : {0, 6, 98, 100, -1}) {
+    VARIANT_BOOL on = VARIANT_TRUE;
+    EXPECT_EQ(audio_->get_DeviceSettings(static_cast<QlXDeviceSettings>(setting), &on), qlxaudNotSupported)
+        << setting;
+    EXPECT_EQ(on, VARIANT_FALSE) << setting;
+    EXPECT_EQ(main_->last_error(), qlxaudNotSupported) << setting;
+  }
+  VARIANT_BOOL on = VARIANT_TRUE;
+  EXPECT_EQ(audio_->get_DeviceSettings(qlxaudPointingDevice, &on), qlxaudOK);
+  EXPECT_EQ(on, VARIANT_FALSE);
+  EXPECT_EQ(audio_->get_DeviceSettings(static_cast<QlXDeviceSettings>(99), &on), qlxaudOK)
+      << "whether the driver adjusts automatically";
+}
+
 TEST_F(DeviceProperties, ResourcesThatAreThere) {
   ControlDriverSimulation& sim = GetControlDriverSimulation();
   sim.connected.push_back({0x021507B4, {0x20000}});
