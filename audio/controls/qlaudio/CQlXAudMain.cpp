@@ -66,6 +66,7 @@ CQlXAudMain::~CQlXAudMain() {
     Deinitialize();
   }
   LogLine(kLogEntryExit, __LINE__, "Destroying IQlAudio finished");
+  ForgetPassword();
   m_oLogging.Uninit();
   RemoveAllTones();
 }

@@ -311,6 +311,11 @@ class CQlXAudMain : public platform::ComObjectRoot,
   HRESULT OpenFileEx(const std::string& name);
   HRESULT CloseFileEx();
   HRESULT SaveFileEx(const std::string& name);
+  // CloseFile's own work, never forwarded: Stop through the interface, then
+  // CloseFileEx; the first failure.
+  HRESULT StopAndCloseFile();
+  // Overwrites the password, then empties it, and clears its flag.
+  void ForgetPassword();
   // A new, empty temporary file created exclusively; false when none could
   // be made (the system's last error says why).
   bool GetTempFile(std::string& name);

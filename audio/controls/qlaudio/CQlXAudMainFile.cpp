@@ -216,7 +216,7 @@ HRESULT CQlXAudMain::OpenFileEx(const std::string& name) {
 
 HRESULT CQlXAudMain::CloseFile() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::CloseFile()");
-  m_bPasswordSet = 0;
+  ForgetPassword();
   if (!m_oFileDev.is_open()) {
     LogLine(kLogTrace, __LINE__, "CloseFile called while no file is open. Returning without doing anything.");
     return Finish(scope, qlxaudOK, __LINE__);
@@ -225,9 +225,22 @@ HRESULT CQlXAudMain::CloseFile() {
   if (Forward(kFwdCloseFile, "IQlAudio::CloseFile - forwarding CloseFile to IQlCorrection", result,
               [](IQlCorrectionPrivate* c) { return c->CloseFile(); }))
     return Finish(scope, result, __LINE__);
-  result = Stop();
-  if (result != qlxaudOK) return Finish(scope, result, __LINE__);
-  return Finish(scope, CloseFileEx(), __LINE__);
+  return Finish(scope, StopAndCloseFile(), __LINE__);
+}
+
+HRESULT CQlXAudMain::StopAndCloseFile() {
+  const HRESULT stopped = Stop();
+  if (stopped != qlxaudOK) return stopped;
+  return CloseFileEx();
+}
+
+void CQlXAudMain::ForgetPassword() {
+  // Overwritten where it lies before it is let go: no copy stays behind in
+  // memory that is used again.
+  volatile char* text = m_strPassword.data();
+  for (std::size_t i = 0; i < m_strPassword.capacity(); ++i) text[i] = '\0';
+  m_strPassword.clear();
+  m_bPasswordSet = 0;
 }
 
 HRESULT CQlXAudMain::CloseFileEx() {

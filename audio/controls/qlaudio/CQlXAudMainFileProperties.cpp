@@ -210,6 +210,7 @@ HRESULT CQlXAudMain::put_Password(BSTR newVal) {
       }
     }
   }
+  ForgetPassword();
   m_strPassword = text;
   m_bPasswordSet = 1;
   return Finish(scope, qlxaudOK, __LINE__);
@@ -281,8 +282,13 @@ HRESULT CQlXAudMain::get_IQlCorrection(IDispatch** pVal) {
 HRESULT CQlXAudMain::put_IQlCorrection(IDispatch* newVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::put_IQlCorrection(%x)",
                    static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(newVal)));
-  // The file belongs to the old correction object's session.
-  CloseFile();
+  // The file belongs to the old correction object's session; it is closed
+  // here, not by the object that is leaving.
+  ForgetPassword();
+  if (m_oFileDev.is_open()) {
+    const HRESULT closed = StopAndCloseFile();
+    if (closed != qlxaudOK) return Finish(scope, closed, __LINE__);
+  }
   if (m_pCorrection) {
     const platform::ComPtr<IQlCorrectionPrivate> old = std::move(m_pCorrection);
     old->Attach(nullptr);

@@ -2,6 +2,7 @@
 // their values go, and the file-related ones.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -215,9 +216,14 @@ class AttachingCorrection : public qlaudio_test::CorrectionStub {
     *position = 4242;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE CloseFile() override {
+    ++closes;
+    return E_NOTIMPL;
+  }
 
   std::vector<IUnknown*> attached;
   std::vector<LONG> positions;
+  int closes = 0;
 };
 
 TEST_F(PropertiesWithFile, CorrectionObjectIsAttachedDetachedAndGetsThePosition) {
@@ -244,6 +250,42 @@ TEST_F(PropertiesWithFile, CorrectionObjectIsAttachedDetachedAndGetsThePosition)
   EXPECT_EQ(second.refs, 1u);
   ASSERT_EQ(audio_->get_IQlCorrection(&dispatch), qlxaudOK);
   EXPECT_EQ(dispatch, nullptr);
+}
+
+// Letting a correction object go closes the open file with the control's own
+// close, not through the object that is leaving.
+TEST_F(PropertiesWithFile, LettingTheCorrectionObjectGoClosesTheFileHere) {
+  AttachingCorrection correction;
+  ASSERT_EQ(audio_->put_IQlCorrection(reinterpret_cast<IDispatch*>(&correction)), qlxaudOK);
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  const std::string temporary = main_->file_device().file_name();
+  ASSERT_EQ(audio_->put_IQlCorrection(nullptr), qlxaudOK);
+  EXPECT_EQ(correction.closes, 0) << "the leaving object is not asked to close";
+  EXPECT_FALSE(main_->file_device().is_open());
+  EXPECT_EQ(main_->state(), qlxNoSoundFile);
+  EXPECT_FALSE(std::filesystem::exists(temporary)) << "a temporary file goes with it";
+  EXPECT_EQ(audio_->NewFile(), qlxaudOK);
+}
+
+// The password lives until CloseFile, which overwrites it and lets it go; a
+// new password leaves nothing of the old one behind.
+TEST_F(PropertiesWithFile, ThePasswordIsWipedWhenTheFileIsClosed) {
+  using Access = CQlXAudMainTestAccess;
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+  ASSERT_EQ(audio_->put_Password(platform::BStr::FromUtf8("longerpassword1").get()), qlxaudOK);
+  ASSERT_EQ(audio_->put_Password(platform::BStr::FromUtf8("s3cret").get()), qlxaudOK);
+  EXPECT_EQ(Access::Password(*main_), "s3cret");
+  EXPECT_EQ(Access::PasswordBytesLeft(*main_), 6u) << "nothing of the longer one is left";
+  EXPECT_TRUE(Access::PasswordSet(*main_)) << "kept for the files to come";
+  // The simulated driver makes no DS2 files: the new file stays in the driver
+  // without the password taken, until CloseFile closes it.
+  EXPECT_EQ(audio_->NewFile(), qlxaudIncorrectUsage);
+  EXPECT_TRUE(Access::PasswordSet(*main_));
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+  EXPECT_FALSE(Access::PasswordSet(*main_));
+  EXPECT_EQ(Access::Password(*main_), "");
+  EXPECT_EQ(Access::PasswordBytesLeft(*main_), 0u) << "overwritten, not only forgotten";
+  EXPECT_THAT(Log(), Not(HasSubstr("s3cret")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // that drive it on the simulated drivers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "audio/controls/qlaudio/CQlXAudMain.h"
@@ -23,6 +24,15 @@ class CQlXAudMainTestAccess {
   static void SetState(CQlXAudMain& main, QlXAudioState state) { main.SetState(state); }
   static void SetRecordStandbyMode(CQlXAudMain& main, int mode) { main.m_nRecordStandbyMode = mode; }
   static void SetLastToneId(CQlXAudMain& main, LONG id) { main.m_nLastToneId = id; }
+  static const std::string& Password(CQlXAudMain& main) { return main.m_strPassword; }
+  static bool PasswordSet(CQlXAudMain& main) { return main.m_bPasswordSet != 0; }
+  // The bytes of the password's buffer that are not 0, up to its capacity.
+  static std::size_t PasswordBytesLeft(CQlXAudMain& main) {
+    const std::string& text = main.m_strPassword;
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < text.capacity(); ++i) left += text.data()[i] != '\0' ? 1 : 0;
+    return left;
+  }
   static void SetCorrection(CQlXAudMain& main, IQlCorrectionPrivate* correction) {
     main.m_pCorrection = platform::ComPtr<IQlCorrectionPrivate>(correction);
   }
