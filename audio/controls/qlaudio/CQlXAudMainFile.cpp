@@ -30,6 +30,12 @@ std::string CompletedName(const std::string& name, const char* extensions) {
   return buffer;
 }
 
+// The name the open file is saved under when it is saved as `name`: made
+// absolute and given the extension of the file's kind when it has none.
+std::string SaveAsName(const std::string& name, CQlXAudDictationDevice& file) {
+  return CompletedName(name, file.IsDs2() ? "ds2" : file.IsDss() ? "dss" : "wav");
+}
+
 }  // namespace
 
 std::string CQlXAudMain::GetNewFileExtension() {
@@ -298,7 +304,8 @@ HRESULT CQlXAudMain::SaveFileAs(BSTR NewFileName) {
   }
   // Saving onto the open file under any spelling of its name would save it
   // over itself while the driver reads from it.
-  if (!name.empty() && (name == m_oFileDev.file_name() || CompletedName(name, "") == m_oFileDev.file_name()))
+  if (!name.empty() &&
+      (name == m_oFileDev.file_name() || SaveAsName(name, m_oFileDev) == m_oFileDev.file_name()))
     return Finish(scope, qlxaudIncorrectUsage, __LINE__);
   HRESULT result = qlxaudOK;
   if (Forward(kFwdSaveFileAs, "IQlAudio::SaveFileAs(...) - forwarding SaveFileAs to IQlCorrection", result,
@@ -324,8 +331,7 @@ HRESULT CQlXAudMain::SaveFileEx(const std::string& name) {
   std::string path = m_oFileDev.file_name();
   const bool new_name = !name.empty();
   if (new_name) {
-    const char* extension = m_oFileDev.IsDs2() ? "ds2" : m_oFileDev.IsDss() ? "dss" : "wav";
-    path = CompletedName(name, extension);
+    path = SaveAsName(name, m_oFileDev);
     if (path.empty() || path.size() > kMaxSavedNameLength) return qlxaudINVALIDARG;
     m_bSaveAs = 1;
   }

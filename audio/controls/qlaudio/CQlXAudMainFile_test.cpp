@@ -298,6 +298,33 @@ TEST_F(ControlOnSimulatedDriver, ExtensionOfNewFilesFollowsFormatAndPassword) {
   }
 }
 
+// A name without extension means the name the save would complete it to:
+// the open file's own name is refused however it is written, and the file
+// stays as it was.
+TEST_F(ControlOnSimulatedDriver, SaveFileAsOntoTheOpenFileWithoutItsExtensionIsRefused) {
+  GetAudioDriverSimulation().microphone = {{5000, 3000}};
+  ASSERT_EQ(audio_->put_RecordStandbyAfterNewFile(VARIANT_FALSE), qlxaudOK);
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  RecordFor(1000);
+  const fs::path letter = folder_ / "letter";
+  ASSERT_EQ(audio_->SaveFileAs(BStr::FromUtf8(letter.string()).get()), qlxaudOK);
+  const std::string saved = letter.string() + ".wav";
+  ASSERT_EQ(Access::FileDevice(*main_).file_name(), saved);
+  const auto size = fs::file_size(saved);
+  ASSERT_EQ(audio_->put_RecordMode(qlxInsert), qlxaudOK);
+  RecordFor(500);
+  for (const fs::path& name : {letter, folder_ / "." / "letter"}) {
+    EXPECT_EQ(audio_->SaveFileAs(BStr::FromUtf8(name.string()).get()), qlxaudIncorrectUsage) << name;
+    EXPECT_EQ(main_->last_error(), qlxaudIncorrectUsage);
+  }
+  EXPECT_EQ(fs::file_size(saved), size) << "nothing was saved over the open file";
+  EXPECT_EQ(Access::FileDevice(*main_).file_name(), saved);
+  EXPECT_EQ(Length(), 1500u) << "the open file keeps what was recorded since";
+  const fs::path other = folder_ / "letter2";
+  EXPECT_EQ(audio_->SaveFileAs(BStr::FromUtf8(other.string()).get()), qlxaudOK);
+  EXPECT_EQ(Access::FileDevice(*main_).file_name(), other.string() + ".wav");
+}
+
 TEST_F(ControlOnSimulatedDriver, SaveFileAsWhoseReopeningFailsLeavesNoFileAndEventsOn) {
   GetAudioDriverSimulation().microphone = {{3000, 500}};
   ASSERT_EQ(audio_->NewFile(), qlxaudOK);
