@@ -12,6 +12,7 @@
 #include "platform/ctrldrv/ControlDriverSimulation.h"
 #include "platform/driverproto/driver_protocol.h"
 #include "platform/msgloop/win_user.h"
+#include "platform/registry/registry_dword.h"
 #include "platform/registry/win_registry.h"
 
 ControlDriverSimulation& GetControlDriverSimulation() {
@@ -89,12 +90,8 @@ void ReadPedalAssignment() {
   if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
   for (int pedal = 0; pedal < 3; ++pedal) {
     const std::string name = std::to_string(pedal + 1);
-    DWORD value = 0, type = 0, size = sizeof value;
-    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-            ERROR_SUCCESS &&
-        type == REG_DWORD) {
-      sim.pedalCodes[pedal] = static_cast<WORD>(value);
-    }
+    if (const auto code = platform::ReadRegistryDword(key, name.c_str()))
+      sim.pedalCodes[pedal] = static_cast<WORD>(*code);
   }
   RegCloseKey(key);
 }

@@ -133,6 +133,36 @@ TEST_F(ControlDriver, PedalsFollowTheAssignmentInTheRegistry) {
       << "pedal 3 records in hands-free mode";
 }
 
+// Only a REG_DWORD of four bytes is a pedal code; anything else leaves the
+// pedal with the model's default, as the control reads it.
+TEST_F(ControlDriver, OnlyAFourByteDwordIsAPedalCode) {
+  struct Case {
+    const char* what;
+    DWORD type;
+    std::vector<BYTE> bytes;
+    WORD pedal;
+  };
+  const Case cases[] = {
+      {"dword", REG_DWORD, {6, 0, 0, 0}, 6},
+      {"binary of four bytes", REG_BINARY, {6, 0, 0, 0}, 14},
+      {"dword of two bytes", REG_DWORD, {6, 0}, 14},
+      {"dword of eight bytes", REG_DWORD, {6, 0, 0, 0, 0, 0, 0, 0}, 14},
+      {"qword", REG_QWORD, {6, 0, 0, 0, 0, 0, 0, 0}, 14},
+  };
+  for (const Case& c : cases) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Quillon\\Audio\\4715\\default\\ButtonAssignment", 0,
+                              nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "3", 0, c.type, c.bytes.data(), static_cast<DWORD>(c.bytes.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(Open(), 0u) << c.what;
+    EXPECT_EQ(sim.pedalCodes[2], c.pedal) << c.what;
+    ASSERT_EQ(driver.Close(MCI_CLOSE, 0, 0), 0u);
+  }
+}
+
 TEST_F(ControlDriver, WithoutAssignmentPedalsUseTheModelsDefault) {
   sim.footControlModel = "0338";
   ASSERT_EQ(Open(), 0u);

@@ -6,6 +6,7 @@
 
 #include "audio/controls/qlaudio/CQlXAudControlDevice.h"
 #include "platform/com/registry_access.h"
+#include "platform/registry/registry_dword.h"
 #include "platform/registry/win_registry.h"
 
 namespace {
@@ -61,15 +62,10 @@ bool CQlXAudControlDevice::ReadPedalAssignment(const char* model) {
     return false;
   }
   for (int pedal = 0; pedal < 3; ++pedal) {
-    // A missing or odd-sized value keeps the word we had rather than a part
-    // of someone else's bytes.
-    DWORD code = 0;
-    DWORD size = sizeof code;
-    if (RegQueryValueExA(assignment.get(), kPedalNames[pedal], nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(&code), &size) == ERROR_SUCCESS &&
-        size == sizeof code) {
-      m_adwPedalAssignment[pedal] = code;
-    }
+    // A missing value, or one the driver would not take for a pedal code,
+    // keeps the word we had.
+    if (const auto code = platform::ReadRegistryDword(assignment.get(), kPedalNames[pedal]))
+      m_adwPedalAssignment[pedal] = *code;
   }
   return true;
 }

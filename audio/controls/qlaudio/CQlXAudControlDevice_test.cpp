@@ -593,6 +593,11 @@ TEST_F(ControlDeviceTest, ABadPedalValueDoesNotReadAsHandsFree) {
   const BYTE half[2] = {6, 0};
   WriteValue("4715", "3", REG_BINARY, half, sizeof half);
   EXPECT_FALSE(device.IsHandsFreeMode()) << "half a word is no pedal code";
+  const BYTE word[4] = {6, 0, 0, 0};
+  WriteValue("4715", "3", REG_BINARY, word, sizeof word);
+  EXPECT_FALSE(device.IsHandsFreeMode()) << "four bytes of another type are no pedal code either";
+  WriteValue("4715", "3", REG_DWORD, half, sizeof half);
+  EXPECT_FALSE(device.IsHandsFreeMode()) << "nor is a short dword";
   const std::uint64_t wide = 6;
   WriteValue("4715", "3", REG_QWORD, &wide, sizeof wide);
   EXPECT_FALSE(device.IsHandsFreeMode());

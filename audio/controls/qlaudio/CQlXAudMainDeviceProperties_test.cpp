@@ -2,9 +2,11 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <vector>
 
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
 #include "audio/controls/qlaudio/CQlXAudTestSupport.h"
+#include "platform/com/registry_access.h"
 
 namespace {
 
@@ -135,6 +137,51 @@ TEST_F(DeviceProperties, FootControlPortAndHandsFree) {
   EXPECT_EQ(on, VARIANT_TRUE);
   EXPECT_TRUE(main_->control_device().is_open()) << "reopened with the new pedals";
 }
+
+// The control and the driver read the pedal assignment alike: what the
+// HandsFreeMode getter tells is what the third pedal does.
+struct PedalValue {
+  const char* name;
+  DWORD type;
+  std::vector<BYTE> third;
+  bool hands_free;
+};
+
+class HandsFreeFromTheRegistry : public ControlWithNewFile,
+                                 public ::testing::WithParamInterface<PedalValue> {};
+
+TEST_P(HandsFreeFromTheRegistry, ReadsAsTheDriverReadsThePedals) {
+  const PedalValue& c = GetParam();
+  platform::RegKey key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Quillon\\Audio\\4715\\default\\ButtonAssignment", 0, nullptr,
+                            0, KEY_WRITE, nullptr, key.Put(), nullptr),
+            ERROR_SUCCESS);
+  const DWORD first = 12, second = 4;
+  RegSetValueExA(key.get(), "1", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&first), sizeof first);
+  RegSetValueExA(key.get(), "2", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&second), sizeof second);
+  RegSetValueExA(key.get(), "3", 0, c.type, c.third.data(), static_cast<DWORD>(c.third.size()));
+  // The driver reads the assignment when it is opened.
+  ASSERT_EQ(audio_->Deinitialize(), qlxaudOK);
+  ASSERT_EQ(audio_->Initialize(), qlxaudOK);
+  VARIANT_BOOL on = VARIANT_FALSE;
+  ASSERT_EQ(audio_->get_HandsFreeMode(&on), qlxaudOK);
+  EXPECT_EQ(on != VARIANT_FALSE, c.hands_free);
+  EXPECT_EQ(GetControlDriverSimulation().pedalCodes[2] == 6, c.hands_free) << "the driver reads it alike";
+}
+
+void PrintTo(const PedalValue& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string PedalValueName(const ::testing::TestParamInfo<PedalValue>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, HandsFreeFromTheRegistry,
+                         ::testing::Values(PedalValue{"Dword", REG_DWORD, {6, 0, 0, 0}, true},
+                                           PedalValue{"BinaryOfFourBytes", REG_BINARY, {6, 0, 0, 0}, false},
+                                           PedalValue{"DwordOfTwoBytes", REG_DWORD, {6, 0}, false}),
+                         PedalValueName);
 
 // A hands-free switch that the driver does not take answers the driver's
 // failure, keeps the mode the driver has, and leaves open and activated what
