@@ -116,6 +116,45 @@ TEST_F(Buttons, EveryPressIsReportedBeforeItsAction) {
   EXPECT_THAT(ButtonEvents(), ElementsAre(Event(qlxaudFastForwardPressed), Event(qlxaudFastForwardReleased)));
 }
 
+// Hands-free mode puts recording on the foot control's third pedal: after
+// the switch the pedal, pressed on the simulated driver, records.
+TEST_F(Buttons, AfterTheHandsFreeSwitchTheThirdPedalRecords) {
+  WithoutRecordStandby();
+  ControlDriverSimulation& sim = GetControlDriverSimulation();
+  const auto pedal = [&](int number) {
+    sim.PressPedal(number);
+    Run(0);
+  };
+  pedal(3);
+  EXPECT_EQ(main_->state(), qlxFastForward) << "the third pedal winds forward";
+  sim.ReleasePedal(3);
+  Run(0);
+  ASSERT_EQ(audio_->Stop(), qlxaudOK);
+  events_.clear();
+
+  ASSERT_EQ(audio_->put_HandsFreeMode(VARIANT_TRUE), qlxaudOK);
+  ASSERT_EQ(audio_->put_RecordMode(qlxInsert), qlxaudOK);
+  events_.clear();
+  LONG before = 0;
+  ASSERT_EQ(audio_->get_SoundLength(&before), qlxaudOK);
+  const std::size_t recordings = GetAudioDriverSimulation().recordedOn.size();
+  pedal(3);
+  EXPECT_THAT(ButtonEvents(), ElementsAre(Event(qlxaudRecordPressed, qlxaudFootControl)));
+  EXPECT_EQ(main_->state(), qlxRecord);
+  EXPECT_EQ(GetAudioDriverSimulation().recordedOn.size(), recordings + 1) << "the driver records";
+  Run(500);
+  pedal(3);
+  EXPECT_EQ(main_->state(), qlxStop) << "a second press stops";
+  LONG after = 0;
+  ASSERT_EQ(audio_->get_SoundLength(&after), qlxaudOK);
+  EXPECT_GE(after, before + 400) << "what the pedal recorded is in the file";
+
+  ASSERT_EQ(audio_->put_HandsFreeMode(VARIANT_FALSE), qlxaudOK);
+  ASSERT_EQ(main_->file_device().Seek(0), qlxaudOK);
+  pedal(3);
+  EXPECT_EQ(main_->state(), qlxFastForward) << "switched back, it winds again";
+}
+
 TEST_F(Buttons, InsertTogglesTheRecordMode) {
   QlXRecordMode mode{};
   Click(kInsert);
