@@ -235,9 +235,13 @@ HRESULT CQlXAudControlDevice::SetFootControlSerialPort(DWORD port) {
                    "error setting serial port for FootControl");
 }
 
+HRESULT CQlXAudControlDevice::GetDirectMode(DWORD& mode) {
+  return QueryStatus(QL_CTRL_STATUS_DIRECT_MODE, mode, "DirectMode");
+}
+
 bool CQlXAudControlDevice::IsDirectModeOn() {
   DWORD mode = 0;
-  if (QueryStatus(QL_CTRL_STATUS_DIRECT_MODE, mode, "DirectMode") != qlxaudOK) return false;
+  if (GetDirectMode(mode) != qlxaudOK) return false;
   return static_cast<LONG>(mode) > 0;
 }
 

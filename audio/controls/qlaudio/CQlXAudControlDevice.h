@@ -62,6 +62,8 @@ class CQlXAudControlDevice : public CQlXAudButtonDevice {
   // The serial port of a foot control; `port` is left as it was on failure.
   HRESULT GetFootControlSerialPort(DWORD& port);
   HRESULT SetFootControlSerialPort(DWORD port);
+  // The direct-recording mode word; `mode` is left as it was on failure.
+  HRESULT GetDirectMode(DWORD& mode);
   // False also when the query fails.
   bool IsDirectModeOn();
 

@@ -64,7 +64,7 @@ class Buttons : public ControlWithNewFile {
       if (e.rfind("ControlDevice(", 0) == 0) out.push_back(e);
     return out;
   }
-  void WithoutRecordStandby() { Access::SetRecordStandbyMode(*main_, 0); }
+  void WithoutRecordStandby() { main_->SetRecordStandbyMode(0); }
 };
 
 // What a sequence of presses leaves the control in, with and without record
@@ -90,7 +90,7 @@ TEST_F(Buttons, TransportButtonsFollowTheRecordStandbyRule) {
       {false, {kRecord, kStop}, qlxStop},
   };
   for (const Case& c : cases) {
-    Access::SetRecordStandbyMode(*main_, c.standby ? 1 : 0);
+    main_->SetRecordStandbyMode(c.standby ? 1 : 0);
     audio_->Stop();
     main_->file_device().Seek(0);
     for (WORD code : c.presses) {

@@ -235,6 +235,30 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // Writes "MCIERROR <n>: <system text>: Cmd:<label>" as an error.
   void LogDriverFailure(DWORD driver_error, const char* label);
 
+  // Status and global-data queries: the driver's answer in `value` (left as
+  // it was on failure) and the mapped result. The control device's direct
+  // mode and foot-control serial port; the open file's download length,
+  // download-length interval, end-of-sentence time, audio feedback and
+  // position; the global device's playback speed and tone.
+  HRESULT GetDirectMode(DWORD& value);
+  HRESULT GetFootControlSerialPort(DWORD& value);
+  HRESULT GetDownloadLength(DWORD& value);
+  HRESULT GetDownloadlenInterval(DWORD& value);
+  HRESULT GetEOSTime(DWORD& value);
+  HRESULT GetMonkeyChatter(DWORD& value);
+  HRESULT GetPosition(DWORD& value);
+  HRESULT GetGlobalPlaybackSpeed(DWORD& value);
+  HRESULT GetGlobalTone(DWORD& value);
+  // Whether the file `name` can be opened for writing with no one sharing
+  // it; it is closed again at once. A failure writes the system's error
+  // number as a trace line.
+  bool IsFileWritable(BSTR name);
+  // Each stores its argument and answers it.
+  HWND SetFileCallbackWindow(HWND window);
+  DWORD SetVendorId(DWORD vendor_id);
+  int SetRecordStandbyMode(int mode);
+  BOOL SetHasSlider(BOOL has_slider);
+
   CQlXAudDictationDevice& file_device() { return m_oFileDev; }
   CQlXAudDictationDevice& global_device() { return GlobalDev; }
   CQlXAudControlDevice& control_device() { return m_oControlDev; }
@@ -330,8 +354,9 @@ class CQlXAudMain : public platform::ComObjectRoot,
   // Records into the open file in the record mode, on the chosen device,
   // and moves to `target` (the transport outcome rule).
   HRESULT StartRecording(QlXAudioState target);
-  // The global device's value of `item` into `pVal`; 0 when the query fails.
-  HRESULT GetGlobalValue(CQlXAudioLoggingHelper& scope, DWORD item, const char* label, LONG* pVal);
+  // The global device's value that `query` asks for into `pVal`; 0 when the
+  // query fails.
+  HRESULT GetGlobalValue(CQlXAudioLoggingHelper& scope, HRESULT (CQlXAudMain::*query)(DWORD&), LONG* pVal);
   // Whether a global value may be set: the global device is open and the
   // value (taken unsigned) is at most 100.
   HRESULT CheckGlobalValue(LONG value);

@@ -78,7 +78,7 @@ HRESULT CQlXAudMain::get_GlobalFootControlSerialPort(LONG* pVal) {
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   if (!m_oControlDev.is_open()) LogLine(kLogError, __LINE__, kNoControlDriverText);
   DWORD port = 1;
-  const HRESULT result = m_oControlDev.GetFootControlSerialPort(port);
+  const HRESULT result = GetFootControlSerialPort(port);
   if (result == qlxaudOK) *pVal = static_cast<LONG>(port);
   return Finish(scope, result, __LINE__);
 }

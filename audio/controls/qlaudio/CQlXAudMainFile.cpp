@@ -101,6 +101,19 @@ bool CQlXAudMain::GetTempFile(std::string& name) {
   return false;
 }
 
+bool CQlXAudMain::IsFileWritable(BSTR name) {
+  const std::string path = AnsiFromUtf16(name);
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool writable = file != INVALID_HANDLE_VALUE && CloseHandle(file);
+  if (!writable) {
+    char text[40];
+    std::snprintf(text, sizeof text, "Last error = %d", static_cast<int>(GetLastError()));
+    LogLine(kLogTrace, __LINE__, text);
+  }
+  return writable;
+}
+
 HRESULT CQlXAudMain::NewFile() {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::NewFile()");
   if (!GlobalDev.is_open()) {

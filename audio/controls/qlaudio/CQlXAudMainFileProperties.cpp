@@ -54,7 +54,7 @@ HRESULT CQlXAudMain::get_SoundPosition(LONG* pVal) {
     return Finish(scope, qlxaudOK, __LINE__);
   }
   DWORD position = 0;
-  result = m_oFileDev.GetPosition(position);
+  result = GetPosition(position);
   if (result == qlxaudOK) {
     *pVal = static_cast<LONG>(position);
     scope.LogRetVal("%d", static_cast<int>(position));
@@ -94,7 +94,7 @@ HRESULT CQlXAudMain::get_DownloadLength(LONG* pVal) {
     return Finish(scope, qlxaudOK, __LINE__);
   }
   DWORD length = 0;
-  const HRESULT result = m_oFileDev.QueryStatus(QL_STATUS_DOWNLOAD_LENGTH, length, "GetDownloadLength");
+  const HRESULT result = GetDownloadLength(length);
   if (result == qlxaudOK) *pVal = static_cast<LONG>(length);
   return Finish(scope, result, __LINE__);
 }
@@ -108,7 +108,7 @@ HRESULT CQlXAudMain::get_IsDownloadComplete(VARIANT_BOOL* pVal) {
     return Finish(scope, qlxaudOK, __LINE__);
   }
   DWORD downloaded = 0;
-  HRESULT result = m_oFileDev.QueryStatus(QL_STATUS_DOWNLOAD_LENGTH, downloaded, "GetDownloadLength");
+  HRESULT result = GetDownloadLength(downloaded);
   if (result != qlxaudOK) return Finish(scope, result, __LINE__);
   DWORD length = 0;
   result = m_oFileDev.GetLength(length);

@@ -181,7 +181,7 @@ HRESULT CQlXAudMain::get_EOSTime(LONG* pVal) {
   *pVal = static_cast<LONG>(m_oSettings.oSetEx.dwEosTime);
   if (!m_oFileDev.is_open()) return Finish(scope, qlxaudOK, __LINE__);
   DWORD eos = 0;
-  const HRESULT result = m_oFileDev.QueryStatus(QL_STATUS_EOS_TIME, eos, "GetEOSTime");
+  const HRESULT result = GetEOSTime(eos);
   if (result == qlxaudOK) {
     m_oSettings.oSetEx.dwEosTime = eos;
     *pVal = static_cast<LONG>(eos);

@@ -19,7 +19,7 @@ HRESULT CQlXAudMain::get_AudioFeedback(VARIANT_BOOL* pVal) {
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   if (m_oFileDev.is_open()) {
     DWORD on = 0;
-    const HRESULT result = m_oFileDev.QueryStatus(QL_STATUS_AUDIO_FEEDBACK, on, "GetMonkeyChatter");
+    const HRESULT result = GetMonkeyChatter(on);
     if (result != qlxaudOK) return Finish(scope, result, __LINE__);
     m_oSettings.dwAudioFeedback = on != 0 ? 1 : 0;
   }
@@ -120,8 +120,7 @@ HRESULT CQlXAudMain::get_NotificationIntervalDownloadLen(LONG* pVal) {
   *pVal = static_cast<LONG>(m_oSettings.oSetEx.dwDownloadLenInterval);
   if (m_oFileDev.is_open() && m_bOpenReadOnly) {
     DWORD interval = 0;
-    const HRESULT result =
-        m_oFileDev.QueryStatus(QL_STATUS_DOWNLOAD_INTERVAL, interval, "GetDownloadlenInterval");
+    const HRESULT result = GetDownloadlenInterval(interval);
     if (result != qlxaudOK) return Finish(scope, result, __LINE__);
     m_oSettings.oSetEx.dwDownloadLenInterval = interval;
     *pVal = static_cast<LONG>(interval);
@@ -148,7 +147,7 @@ HRESULT CQlXAudMain::put_NotificationIntervalDownloadLen(LONG newVal) {
 
 // The global device's values hold for every file of the driver.
 
-HRESULT CQlXAudMain::GetGlobalValue(CQlXAudioLoggingHelper& scope, DWORD item, const char* label,
+HRESULT CQlXAudMain::GetGlobalValue(CQlXAudioLoggingHelper& scope, HRESULT (CQlXAudMain::*query)(DWORD&),
                                     LONG* pVal) {
   if (pVal == nullptr) return Finish(scope, qlxaudPOINTER, __LINE__);
   if (!GlobalDev.is_open()) {
@@ -156,7 +155,7 @@ HRESULT CQlXAudMain::GetGlobalValue(CQlXAudioLoggingHelper& scope, DWORD item, c
     return Finish(scope, qlxaudNotInitialized, __LINE__);
   }
   DWORD value = 0;
-  const HRESULT result = GlobalDev.QueryGlobalStatus(item, value, label);
+  const HRESULT result = (this->*query)(value);
   *pVal = result == qlxaudOK ? static_cast<LONG>(value) : 0;
   scope.LogRetVal("%d", static_cast<int>(*pVal));
   return Finish(scope, result, __LINE__);
@@ -173,7 +172,7 @@ HRESULT CQlXAudMain::CheckGlobalValue(LONG value) {
 
 HRESULT CQlXAudMain::get_GlobalPlaybackSpeed(LONG* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_GlobalPlaybackSpeed()");
-  return GetGlobalValue(scope, QL_GLOBALSTATUS_PLAYBACK_SPEED, "GetGlobalPlaybackSpeed", pVal);
+  return GetGlobalValue(scope, &CQlXAudMain::GetGlobalPlaybackSpeed, pVal);
 }
 
 HRESULT CQlXAudMain::put_GlobalPlaybackSpeed(LONG newVal) {
@@ -185,7 +184,7 @@ HRESULT CQlXAudMain::put_GlobalPlaybackSpeed(LONG newVal) {
 
 HRESULT CQlXAudMain::get_GlobalTone(LONG* pVal) {
   QLX_METHOD_SCOPE(scope, &m_oLogging, "IQlAudio::get_GlobalTone()");
-  return GetGlobalValue(scope, QL_GLOBALSTATUS_TONE, "GetGlobalTone", pVal);
+  return GetGlobalValue(scope, &CQlXAudMain::GetGlobalTone, pVal);
 }
 
 HRESULT CQlXAudMain::put_GlobalTone(LONG newVal) {

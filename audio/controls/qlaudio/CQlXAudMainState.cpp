@@ -151,6 +151,26 @@ bool CQlXAudMain::IsControlDeviceButtonsEnabled(int kind) const {
   return m_oHiddenWindow.buttons_enabled()[static_cast<std::size_t>(kind)] != 0;
 }
 
+HWND CQlXAudMain::SetFileCallbackWindow(HWND window) {
+  m_oFileDev.set_callback_window(window);
+  return window;
+}
+
+DWORD CQlXAudMain::SetVendorId(DWORD vendor_id) {
+  m_nVendorId = vendor_id;
+  return vendor_id;
+}
+
+int CQlXAudMain::SetRecordStandbyMode(int mode) {
+  m_nRecordStandbyMode = mode;
+  return mode;
+}
+
+BOOL CQlXAudMain::SetHasSlider(BOOL has_slider) {
+  m_bHasSlider = has_slider;
+  return has_slider;
+}
+
 void CQlXAudMain::OnPositionChanged(LONG position) {
   m_oSpokenInstructions.OnPositionChanged(static_cast<DWORD>(position), m_oSettings.dwInsert != 0);
 }

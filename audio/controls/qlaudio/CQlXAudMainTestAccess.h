@@ -18,11 +18,10 @@ class CQlXAudMainTestAccess {
     return main.GetNewFileExtension();
   }
   static void SetSlider(CQlXAudMain& main, bool has_slider, QlXAudioControlDeviceEvent position) {
-    main.m_bHasSlider = has_slider ? 1 : 0;
-    main.m_eSliderPosition = position;
+    main.SetHasSlider(has_slider ? 1 : 0);
+    main.set_slider_position(position);
   }
   static void SetState(CQlXAudMain& main, QlXAudioState state) { main.SetState(state); }
-  static void SetRecordStandbyMode(CQlXAudMain& main, int mode) { main.m_nRecordStandbyMode = mode; }
   static void SetLastToneId(CQlXAudMain& main, LONG id) { main.m_nLastToneId = id; }
   static const std::string& Password(CQlXAudMain& main) { return main.m_strPassword; }
   static bool PasswordSet(CQlXAudMain& main) { return main.m_bPasswordSet != 0; }
