@@ -1,8 +1,10 @@
-// The cost of one interface call of the control with logging switched off:
-// the logging scope, the result kept as LastError and the exit line's test.
-// The driver's notifications at 120 ms intervals go through the same path,
-// so a call must cost far below a microsecond. The peer is a bare virtual
-// getter of the same value without the scope.
+// The cost of one interface call of the control with logging switched off
+// (the logging library loaded, its level off): the logging scope, the result
+// kept as LastError and the exit line's test. The driver's notifications at
+// 120 ms intervals go through the same path, so a call must cost far below a
+// microsecond. The peer is a bare virtual getter of the same value without
+// the scope, called through a pointer the compiler cannot see through and
+// kept out of line, so that it stays a real call.
 #include <benchmark/benchmark.h>
 
 #include "audio/controls/qlaudio/CQlXAudMain.h"
@@ -19,7 +21,7 @@ struct IBareState {
 
 class BareState final : public IBareState {
  public:
-  HRESULT get_State(QlXAudioState* value) override {
+  [[gnu::noinline]] HRESULT get_State(QlXAudioState* value) override {
     if (value == nullptr) return qlxaudPOINTER;
     *value = state_;
     return qlxaudOK;
@@ -37,10 +39,10 @@ platform::ComPtr<IQlAudio> MakeControl(platform::ComModule& module) {
 
 void BM_BareVirtualGetter(benchmark::State& state) {
   BareState bare;
-  IBareState* target = &bare;
-  benchmark::DoNotOptimize(target);
   QlXAudioState value = qlxStop;
   for (auto _ : state) {
+    IBareState* target = &bare;
+    benchmark::DoNotOptimize(target);
     benchmark::DoNotOptimize(target->get_State(&value));
     benchmark::DoNotOptimize(value);
   }

@@ -1,5 +1,6 @@
 #include "platform/qlxlog/QlXLog.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,12 @@ namespace {
 
 constexpr int kOff = -1;
 
+// The threshold is read without the lock: LogTest runs on every call of the
+// control, and a level that changes meanwhile only moves a line either way.
+// It is kOff while no file is open.
 struct LogSettings {
   std::mutex mutex;
-  int threshold = kOff;
+  std::atomic<int> threshold{kOff};
   std::ofstream file;
 };
 
@@ -67,8 +71,6 @@ extern "C" int WriteLog(const char* component, QlXLogContext context, const char
 
 #ifndef QLXLOG_WITHOUT_LOGTEST
 extern "C" int LogTest(const char*, QlXLogContext, int level) {
-  LogSettings& s = Settings();
-  std::lock_guard lock(s.mutex);
-  return level <= s.threshold && s.file ? 1 : 0;
+  return level <= Settings().threshold.load(std::memory_order_relaxed) ? 1 : 0;
 }
 #endif

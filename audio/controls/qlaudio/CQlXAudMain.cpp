@@ -133,7 +133,7 @@ void CQlXAudMain::LogLine(int level, int line, const char* text) {
 }
 
 void CQlXAudMain::LogRetValName(CQlXAudioLoggingHelper& scope, EnumNameFunction name_of, std::int32_t value) {
-  if (!m_oLogging.IsEnabled(kControlContext, kLogTrace)) return;
+  if (!scope.IsTraceEnabled()) return;
   char name[40];
   scope.LogRetVal("%s", name_of(value, name, sizeof name));
 }

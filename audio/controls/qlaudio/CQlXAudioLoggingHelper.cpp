@@ -18,10 +18,12 @@ bool Overflowed(int n, std::size_t size) {
 }  // namespace
 
 CQlXAudioLoggingHelper::CQlXAudioLoggingHelper(const CQlXLogContext& context, CQlXAudioLogging* logger)
-    : m_oContext(context), m_pLogger(logger) {}
+    : m_oContext(context),
+      m_pLogger(logger),
+      m_bLogging(logger != nullptr && logger->IsEnabled(ErrorContext(context), kLogError)) {}
 
 CQlXAudioLoggingHelper::~CQlXAudioLoggingHelper() {
-  if (m_pLogger == nullptr) return;
+  if (!m_bLogging) return;
   if (!m_bEntryWritten) {
     m_pLogger->Log(m_oContext,
                    "LOGGER WARNING: The exit or entry of an Interface function has not been logged!!!",
@@ -36,11 +38,8 @@ CQlXAudioLoggingHelper::~CQlXAudioLoggingHelper() {
 
 void CQlXAudioLoggingHelper::LogEntry(const char* format, ...) {
   m_pszText = format;
-  if (m_pLogger == nullptr) return;
-  if (!m_pLogger->IsEnabled(m_oContext, kLogTrace) &&
-      !m_pLogger->IsEnabled(ErrorContext(m_oContext), kLogError)) {
-    return;
-  }
+  // Error lines are on: the text may be needed for the exit line.
+  if (!m_bLogging) return;
   if (!m_pBuffer) m_pBuffer = std::make_unique<char[]>(kTextSize);
   va_list args;
   va_start(args, format);
@@ -52,18 +51,17 @@ void CQlXAudioLoggingHelper::LogEntry(const char* format, ...) {
 
 void CQlXAudioLoggingHelper::SetSourceLocation(const char* source_file, int line) {
   m_bEntryWritten = true;
-  if (m_pLogger == nullptr || m_pszText == nullptr) return;
+  if (!m_bLogging || m_pszText == nullptr) return;
   const bool formatted = m_pBuffer && m_pszText == m_pBuffer.get();
   m_pLogger->Log(m_oContext, m_pszText, formatted ? kLogTrace : kLogEntryExit, source_file, line);
 }
 
 void CQlXAudioLoggingHelper::LogExitResult(HRESULT result, const char* source_file, int line) {
   m_bExitWritten = true;
-  if (m_pLogger == nullptr || m_pszText == nullptr) return;
+  if (!m_bLogging || m_pszText == nullptr) return;
   const bool failed = result < 0;
   const CQlXLogContext context = failed ? ErrorContext(m_oContext) : m_oContext;
   const int level = failed ? kLogError : kLogEntryExit;
-  // Every call passes here: with logging off it must not format.
   if (!m_pLogger->IsEnabled(context, level)) return;
   char name[kResultNameSize];
   CQlXAudHelper::GetErrorName(result, name, sizeof name);
@@ -72,8 +70,12 @@ void CQlXAudioLoggingHelper::LogExitResult(HRESULT result, const char* source_fi
   m_pLogger->Log(context, text, level, source_file, line);
 }
 
+bool CQlXAudioLoggingHelper::IsTraceEnabled() {
+  return m_bLogging && m_pLogger->IsEnabled(m_oContext, kLogTrace);
+}
+
 void CQlXAudioLoggingHelper::LogRetVal(const char* format, ...) {
-  if (m_pLogger == nullptr || !m_pLogger->IsEnabled(m_oContext, kLogTrace)) return;
+  if (!IsTraceEnabled()) return;
   char value[kTextSize];
   va_list args;
   va_start(args, format);

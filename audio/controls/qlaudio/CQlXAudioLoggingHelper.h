@@ -11,6 +11,9 @@ class CQlXAudioLoggingHelper {
  public:
   static constexpr std::size_t kTextSize = 300;
 
+  // Asks the logger once whether it writes error lines; when it does not,
+  // nothing of the scope is written and nothing more is asked (every call
+  // of the control passes here).
   CQlXAudioLoggingHelper(const CQlXLogContext& context, CQlXAudioLogging* logger);
   virtual ~CQlXAudioLoggingHelper();
   CQlXAudioLoggingHelper(const CQlXAudioLoggingHelper&) = delete;
@@ -25,12 +28,16 @@ class CQlXAudioLoggingHelper {
   void LogExitResult(HRESULT result, const char* source_file, int line);
   // "RetVal of <text>: <value>", a trace line.
   void LogRetVal(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Whether the scope's trace lines are written.
+  bool IsTraceEnabled();
 
  private:
   CQlXLogContext m_oContext;
   const char* m_pszText = nullptr;
   std::unique_ptr<char[]> m_pBuffer;
   CQlXAudioLogging* m_pLogger;
+  // The logger writes error lines, so it may write the scope's others.
+  bool m_bLogging;
   bool m_bExitWritten = false;
   bool m_bEntryWritten = false;
 };

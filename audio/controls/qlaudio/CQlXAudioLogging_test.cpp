@@ -63,6 +63,37 @@ class ControlLogging : public ::testing::Test {
   platform::DebugOutputHandler previous_handler_ = nullptr;
 };
 
+// A logging object with everything off that counts what it is asked.
+class SilentLogging : public CQlXAudioLogging {
+ public:
+  bool Log(const CQlXLogContext&, const char*, int, const char*, int) override {
+    ++writes;
+    return false;
+  }
+  bool IsEnabled(const CQlXLogContext&, int) override {
+    ++asks;
+    return false;
+  }
+  int asks = 0;
+  int writes = 0;
+};
+
+// Every call of the control opens a scope: with logging off the scope asks
+// the library once and writes nothing, whatever the method does with it.
+TEST(ControlLoggingOff, AScopeAsksOnceAndWritesNothing) {
+  SilentLogging logging;
+  {
+    QLX_METHOD_SCOPE(scope, &logging, "IQlAudio::put_WindingSpeed(%i)", 12);
+    EXPECT_FALSE(scope.IsTraceEnabled());
+    scope.LogRetVal("%d", 12);
+    scope.LogExitResult(qlxaudINVALIDARG, __FILE__, __LINE__);
+  }
+  EXPECT_EQ(logging.asks, 1);
+  { QLX_METHOD_SCOPE(scope, &logging, "IQlAudio::get_State()"); }
+  EXPECT_EQ(logging.asks, 2) << "a scope left without its exit line asks no more";
+  EXPECT_EQ(logging.writes, 0);
+}
+
 TEST_F(ControlLogging, EntryAndExitLinesOfAMethod) {
   CQlXAudioLogging logging;
   ASSERT_TRUE(logging.Init(1, ThisModule()));
