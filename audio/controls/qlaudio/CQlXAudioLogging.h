@@ -64,7 +64,7 @@ class CQlXAudioLogging {
   bool initialised() const { return m_bInitialised; }
 
  private:
-  bool FormatAndLog(const char* format, va_list args);
+  bool FormatAndLog(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
   int m_nComponentId = 0;
   std::string m_strComponentName;
