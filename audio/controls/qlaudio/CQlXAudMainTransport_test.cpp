@@ -74,6 +74,14 @@ class SpokenInstructionsThroughTheControl : public ControlWithNewFile {
     }
     return out;
   }
+  // Records `ms` of a loud tone at the position and stops.
+  void RecordFor(DWORD ms) {
+    GetAudioDriverSimulation().microphone = {{8000, 60000}};
+    ASSERT_EQ(audio_->Record(), qlxaudOK);
+    Run(ms);
+    ASSERT_EQ(audio_->Stop(), qlxaudOK);
+    Run(0);
+  }
   std::size_t Recordings() const { return GetAudioDriverSimulation().recordedOn.size(); }
   long Count(const std::string& event) const { return std::count(events_.begin(), events_.end(), event); }
 };
@@ -153,11 +161,7 @@ TEST_F(SpokenInstructionsThroughTheControl, RefusedWithoutFileOrOnASliderOutOfSt
 // when the file is opened again, and an unsaved change is gone after
 // closing.
 TEST_F(SpokenInstructionsThroughTheControl, SavedIntoTheFileAndReadBack) {
-  GetAudioDriverSimulation().microphone = {{8000, 5000}};
-  ASSERT_EQ(audio_->Record(), qlxaudOK);
-  Run(3000);
-  ASSERT_EQ(audio_->Stop(), qlxaudOK);
-  Run(0);
+  RecordFor(3000);
   ASSERT_EQ(SetList({{500, 1000}, {2000, 2500}}), qlxaudOK);
   const std::string saved = (folder_ / "letter.wav").string();
   ASSERT_EQ(audio_->SaveFileAs(platform::BStr::FromUtf8(saved).get()), qlxaudOK);
@@ -181,11 +185,7 @@ TEST_F(SpokenInstructionsThroughTheControl, SavedIntoTheFileAndReadBack) {
 }
 
 TEST_F(SpokenInstructionsThroughTheControl, DeletingAndUndoingMoveTheListAndTellTheClient) {
-  GetAudioDriverSimulation().microphone = {{8000, 5000}};
-  ASSERT_EQ(audio_->Record(), qlxaudOK);
-  Run(3000);
-  ASSERT_EQ(audio_->Stop(), qlxaudOK);
-  Run(0);
+  RecordFor(3000);
   ASSERT_EQ(SetList({{500, 1500}, {2500, 3000}}), qlxaudOK);
   Connect();
   ASSERT_EQ(audio_->DeleteFromTo(1000, 2000), qlxaudOK);
@@ -231,20 +231,13 @@ class SeekAfterRecording : public SpokenInstructionsThroughTheControl,
 
 TEST_P(SeekAfterRecording, KeepsTheInstructionsWhereTheRecordingLeftThem) {
   const SeekCase& c = GetParam();
-  GetAudioDriverSimulation().microphone = {{8000, 60000}};
-  ASSERT_EQ(audio_->Record(), qlxaudOK);
-  Run(3000);
-  ASSERT_EQ(audio_->Stop(), qlxaudOK);
-  Run(0);
+  RecordFor(3000);
   const std::string saved = (folder_ / "letter.wav").string();
   ASSERT_EQ(audio_->SaveFileAs(platform::BStr::FromUtf8(saved).get()), qlxaudOK);
   ASSERT_EQ(SetList({{2000, 2500}}), qlxaudOK);
   ASSERT_EQ(audio_->put_RecordMode(c.mode), qlxaudOK);
   ASSERT_EQ(audio_->put_SoundPosition(500), qlxaudOK);
-  ASSERT_EQ(audio_->Record(), qlxaudOK);
-  Run(500);
-  ASSERT_EQ(audio_->Stop(), qlxaudOK);
-  Run(0);
+  RecordFor(500);
   ASSERT_EQ(List(), c.recorded);
 
   ASSERT_EQ(audio_->put_SoundPosition(3000), qlxaudOK);
@@ -277,11 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, SeekAfterRecording,
 // Record pause stops the driver on the way: the recording's last position
 // report, which comes after, still moves what lies behind it.
 TEST_F(SpokenInstructionsThroughTheControl, RecordPauseKeepsTheRecordingsLastReport) {
-  GetAudioDriverSimulation().microphone = {{8000, 60000}};
-  ASSERT_EQ(audio_->Record(), qlxaudOK);
-  Run(3000);
-  ASSERT_EQ(audio_->Stop(), qlxaudOK);
-  Run(0);
+  RecordFor(3000);
   ASSERT_EQ(SetList({{2000, 2500}}), qlxaudOK);
   ASSERT_EQ(audio_->put_RecordMode(qlxInsert), qlxaudOK);
   ASSERT_EQ(audio_->put_SoundPosition(500), qlxaudOK);
