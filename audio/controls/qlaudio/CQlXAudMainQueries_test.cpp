@@ -42,13 +42,7 @@ class UncalledMembers : public ControlWithNewFile, public ::testing::WithParamIn
   void RunFor(DWORD ms) { Run(ms); }
   HWND hidden_window() { return Window(); }
   std::string Path(const char* name) const { return (folder_ / name).string(); }
-  void RecordFor(DWORD ms) {
-    GetAudioDriverSimulation().microphone = {{8000, 60000}};
-    ASSERT_EQ(audio_->Record(), qlxaudOK);
-    Run(ms);
-    ASSERT_EQ(audio_->Stop(), qlxaudOK);
-    Run(0);
-  }
+  using ControlWithNewFile::RecordFor;
   // A query's answer; `value` starts as 0xDEAD so that a value the query
   // did not write shows.
   DWORD Query(HRESULT (CQlXAudMain::*query)(DWORD&), HRESULT expected = qlxaudOK) {

@@ -74,14 +74,6 @@ class SpokenInstructionsThroughTheControl : public ControlWithNewFile {
     }
     return out;
   }
-  // Records `ms` of a loud tone at the position and stops.
-  void RecordFor(DWORD ms) {
-    GetAudioDriverSimulation().microphone = {{8000, 60000}};
-    ASSERT_EQ(audio_->Record(), qlxaudOK);
-    Run(ms);
-    ASSERT_EQ(audio_->Stop(), qlxaudOK);
-    Run(0);
-  }
   std::size_t Recordings() const { return GetAudioDriverSimulation().recordedOn.size(); }
   long Count(const std::string& event) const { return std::count(events_.begin(), events_.end(), event); }
 };

@@ -252,6 +252,15 @@ class ControlWithNewFile : public ControlTest {
     return Send(message, wparam, static_cast<LPARAM>(File()));
   }
   void Run(DWORD ms) { platform::Scheduler::Current().RunFor(ms); }
+  // Records `ms` of a loud tone at the position, stops and takes the last
+  // notifications.
+  void RecordFor(DWORD ms) {
+    GetAudioDriverSimulation().microphone = {{8000, 60000}};
+    ASSERT_EQ(audio_->Record(), qlxaudOK);
+    Run(ms);
+    ASSERT_EQ(audio_->Stop(), qlxaudOK);
+    Run(0);
+  }
 
   platform::VirtualTimeScope time_;
 };
