@@ -254,10 +254,11 @@ HRESULT CQlXAudMain::StopAndCloseFile() {
 }
 
 void CQlXAudMain::ForgetPassword() {
-  // Overwritten where it lies before it is let go: no copy stays behind in
-  // memory that is used again.
+  // Overwritten where it lies before it is let go, through volatile writes
+  // that no optimiser drops: no copy stays behind in memory used again. Every
+  // new password comes after this, so nothing of an older one lies beyond.
   volatile char* text = m_strPassword.data();
-  for (std::size_t i = 0; i < m_strPassword.capacity(); ++i) text[i] = '\0';
+  for (std::size_t i = 0; i < m_strPassword.size(); ++i) text[i] = '\0';
   m_strPassword.clear();
   m_bPasswordSet = 0;
 }

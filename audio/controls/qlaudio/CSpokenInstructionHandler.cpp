@@ -226,8 +226,9 @@ void CSpokenInstructionHandler::Reposition(DWORD position) {
   m_dwLastPosition = position;
 }
 
-// Positions after a stopped recording's last notification are no
-// recording's: a seek, a deletion, a driver's report in stop.
+// Only a stopped recording's own last notification still follows it: once
+// that has come, or the client seeks or edits first, positions are no
+// recording's.
 void CSpokenInstructionHandler::EndRecordingFollow() {
   if (!m_bEndOfRecording) return;
   m_bEndOfRecording = false;
@@ -328,6 +329,7 @@ void CSpokenInstructionHandler::FollowRecordOverwrite(DWORD position) {
 }
 
 bool CSpokenInstructionHandler::DeleteFromTo(DWORD from, DWORD to) {
+  EndRecordingFollow();
   if (!m_bSupported || from > to) return false;
   m_oUndoList = m_oList;
   bool changed = false;
@@ -362,6 +364,7 @@ bool CSpokenInstructionHandler::DeleteFromTo(DWORD from, DWORD to) {
 }
 
 bool CSpokenInstructionHandler::UndoDelete() {
+  EndRecordingFollow();
   if (!m_bSupported) return false;
   if (m_oUndoList.IsEmpty()) {
     m_oUndoList.Clear();

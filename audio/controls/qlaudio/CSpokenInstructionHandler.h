@@ -63,6 +63,7 @@ class CSpokenInstructionHandler {
   // The range from `from` to `to` was cut out of the sound: pairs are cut,
   // shortened, moved, removed and merged to match. True when the list
   // changed. The list before is kept for UndoDelete. Nothing for from > to.
+  // Like a seek, it and UndoDelete end the following of a stopped recording.
   bool DeleteFromTo(DWORD from, DWORD to);
   // Brings back the list kept by the last DeleteFromTo; false when that
   // list was empty.

@@ -370,7 +370,7 @@ TEST_F(SpokenInstructions, UndoBringsBackTheListBeforeTheLastDeletion) {
   EXPECT_FALSE(handler_.UndoDelete());
 }
 
-enum class Op { kState, kPosition, kStart, kRecordStart, kMark, kSeek };
+enum class Op { kState, kPosition, kStart, kRecordStart, kMark, kSeek, kDeleteTo };
 struct Step {
   Op op;
   DWORD value;
@@ -392,6 +392,10 @@ Step Mark(bool on) {
 }
 Step Seek(DWORD p) {
   return {Op::kSeek, p};
+}
+// Cuts out the sound from 0 to `p`.
+Step DeleteTo(DWORD p) {
+  return {Op::kDeleteTo, p};
 }
 
 // Overwriting from 1200 on cuts the start of the pair (1000, 1500): a full
@@ -443,6 +447,9 @@ TEST_P(PositionRules, KeepTheListInStepWithTheSound) {
         break;
       case Op::kSeek:
         handler_.Reposition(step.value);
+        break;
+      case Op::kDeleteTo:
+        handler_.DeleteFromTo(0, step.value);
         break;
     }
   }
@@ -528,6 +535,11 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             {Start(3000), State(qlxRecordSpokenInstruction), Pos(3500), State(qlxRecordPause), Pos(3600)},
             {{1000, 2000}, {3000, 3600}, {5000, 6000}}},
+        PositionCase{"a_deletion_before_the_last_report_ends_the_recording",
+                     kApart,
+                     true,
+                     {RecordAt(3000), State(qlxRecord), Pos(3100), State(qlxStop), DeleteTo(500), Pos(3200)},
+                     {{500, 1500}, {4600, 5600}}},
         PositionCase{"record_pause_through_stop_takes_the_last_report",
                      kApart,
                      true,
