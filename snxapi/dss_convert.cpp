@@ -223,6 +223,7 @@ void CDssConvert::carry_dictation_header(LPCSTR lpszWavFile_p) {
     snx::Raise(classified);
   if (kind != TKR2_KIND_DICTATION && kind != TKR2_KIND_INSTRUCTION) return;
   BYTE* header1 = m_pDssFile->get_fileheader();
+  if (!header1) SNX_RAISE(SNX_ERR, "no DSS header 1");
   const BYTE count = header1[0];
   std::memcpy(header1, raw, DSS_HEADER_SIZE);
   // The count is this file's: the source's would make its blocks start
