@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "signal/quality/sr_ring_slot.h"
+
 namespace {
 
 constexpr std::int32_t kRunOfMode1 = 3;
@@ -21,10 +23,6 @@ const SRClippingDPars& CheckedPars(const SRSoundFilterPars& pars) {
     throw std::invalid_argument("SRClippingDetector: periods without a sample rate");
   }
   return own;
-}
-
-std::size_t RingIndex(std::int64_t position, std::size_t size) {
-  return static_cast<std::size_t>(position % static_cast<std::int64_t>(size));
 }
 
 }  // namespace
@@ -49,7 +47,8 @@ SRClippingDetector::SRClippingDetector(const SRSoundFilterPars& pars,
 SRClippingDetector::~SRClippingDetector() = default;
 
 void SRClippingDetector::InputSample16(std::int16_t sample) {
-  delay_ring_[RingIndex(written_, delay_ring_.size())] = sample;
+  delay_ring_[write_slot_] = sample;
+  write_slot_ = NextRingSlot(write_slot_, delay_ring_.size());
   ClassifySample(sample);
   ++written_;
 }
@@ -122,10 +121,12 @@ void SRClippingDetector::EmitSample(bool not_clipped) {
   if (!not_clipped) ++clipped_samples_;
   ++emitted_samples_;
   if (sliding_) {
-    decisions_[RingIndex(decisions_written_, decisions_.size())] = not_clipped ? 0 : 1;
+    decisions_[decision_slot_] = not_clipped ? 0 : 1;
+    decision_slot_ = NextRingSlot(decision_slot_, decisions_.size());
     ++decisions_written_;
   }
-  const std::int16_t sample = delay_ring_[RingIndex(emitted_, delay_ring_.size())];
+  const std::int16_t sample = delay_ring_[emit_slot_];
+  emit_slot_ = NextRingSlot(emit_slot_, delay_ring_.size());
   ++emitted_;
   OutputSample16(sample);
 }
@@ -155,6 +156,8 @@ void SRClippingDetector::Flush() {
   run_length_ = 0;
   written_ = 0;
   emitted_ = 0;
+  write_slot_ = 0;
+  emit_slot_ = 0;
   since_positive_ = 0;
   since_negative_ = 0;
 }
@@ -229,6 +232,7 @@ void SRClippingDetector::WriteStatistics() {
 
 void SRClippingDetector::ResetStatistics() {
   decisions_written_ = 0;
+  decision_slot_ = 0;
   emitted_samples_ = 0;
   clipped_samples_ = 0;
   since_positive_ = 0;

@@ -67,10 +67,13 @@ class SRClippingDetector : public SRSoundOperator {
   std::vector<std::int16_t> delay_ring_;
   std::int64_t written_ = 0;
   std::int64_t emitted_ = 0;
+  std::size_t write_slot_ = 0;  // written_ and emitted_ on the ring
+  std::size_t emit_slot_ = 0;
   Run state_ = Run::kInside;
   std::int32_t run_length_ = 0;
   std::vector<std::int16_t> decisions_;  // 1 clipped, 0 not; sliding only
   std::int64_t decisions_written_ = 0;
+  std::size_t decision_slot_ = 0;
   std::int64_t emitted_samples_ = 0;
   std::int64_t clipped_samples_ = 0;
   std::int64_t since_positive_ = 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "signal/quality/sr_ring_slot.h"
+
 namespace {
 
 // Level units 0 to 269: three a dB over 90 dB.
@@ -80,9 +82,11 @@ SRSilenceDetector::~SRSilenceDetector() = default;
 void SRSilenceDetector::InputSample16(std::int16_t sample) {
   const double value = sample;
   energy_ += value * value;
-  samples_[RingIndex(samples_written_, samples_.size())] = sample;
+  samples_[write_slot_] = sample;
+  write_slot_ = NextRingSlot(write_slot_, samples_.size());
   ++samples_written_;
-  if (samples_written_ % frame_length_ != 0) return;
+  if (++in_frame_ < frame_length_) return;
+  in_frame_ = 0;
   AddFrameEnergy(energy_ / frame_length_);
   energy_ = 0.0;
 }
@@ -204,7 +208,8 @@ void SRSilenceDetector::CloseFrame(std::int64_t up_to) {
     ++total_frames_;
     const std::int64_t frame_end = (frames_closed_ + 1) * frame_length_;
     while (samples_read_ < frame_end) {
-      const std::int16_t sample = samples_[RingIndex(samples_read_, samples_.size())];
+      const std::int16_t sample = samples_[read_slot_];
+      read_slot_ = NextRingSlot(read_slot_, samples_.size());
       ++samples_read_;
       PassSample(sample);
     }
@@ -234,6 +239,9 @@ void SRSilenceDetector::StartAfresh() {
   std::fill(histogram_.begin(), histogram_.end(), 0.0);
   samples_written_ = 0;
   samples_read_ = 0;
+  write_slot_ = 0;
+  read_slot_ = 0;
+  in_frame_ = 0;
   energy_ = 0.0;
   frames_written_ = 0;
   frames_counted_ = 0;

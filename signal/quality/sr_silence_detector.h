@@ -81,6 +81,11 @@ class SRSilenceDetector : public SRSoundOperator {
   std::vector<std::int16_t> samples_;
   std::int64_t samples_written_ = 0;
   std::int64_t samples_read_ = 0;
+  // The ring slots of the two counts, and the samples of the frame being
+  // written: stepped, not divided out, for every sample.
+  std::size_t write_slot_ = 0;
+  std::size_t read_slot_ = 0;
+  std::int32_t in_frame_ = 0;
   double energy_ = 0.0;
   std::vector<double> levels_;
   std::vector<double> histogram_;
