@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "signal/quality/sr_sample_sink_for_tests.h"
+#include "signal/quality/sr_silence_detector.h"
 
 namespace {
 
@@ -69,18 +72,16 @@ class DcFilterAtRate : public testing::TestWithParam<double> {};
 // Every rate's filter removes an offset and keeps a speech-band tone.
 TEST_P(DcFilterAtRate, RemovesTheOffsetAndKeepsTheTone) {
   const double rate = GetParam();
-  const SRDCFilter::Coefficients* c = SRDCFilter::CoefficientsFor(rate);
-  ASSERT_NE(c, nullptr);
-  // A high-pass filter: the rounded coefficients leave a few per cent of the
-  // offset, and the speech band passes a little below unity.
-  const double dc_gain = Gain(*c, rate, 0.0);
-  const double tone_gain = Gain(*c, rate, 1000.0);
+  DcFilter dc(rate);
+  const SRDCFilter::Coefficients& c = dc.filter->GetCoefficients();
+  // The stop band leaves a per cent or two of the offset, and the speech
+  // band passes at the bottom of the 1 dB ripple.
+  const double dc_gain = Gain(c, rate, 0.0);
+  const double tone_gain = Gain(c, rate, 1000.0);
   EXPECT_LT(dc_gain, 0.05);
-  EXPECT_GT(tone_gain, 0.85);
-  EXPECT_LT(tone_gain, 1.0);
+  EXPECT_NEAR(20 * std::log10(tone_gain), -0.92, 0.02);
   const auto n = static_cast<std::size_t>(rate);  // one second
   const Samples input = Tone(rate, 1000.0, 8000.0, 3000.0, n);
-  DcFilter dc(rate);
   const Samples output = dc.Run(input);
   ASSERT_EQ(output.size(), input.size());
   const std::size_t settled = n / 2;
@@ -90,9 +91,48 @@ TEST_P(DcFilterAtRate, RemovesTheOffsetAndKeepsTheTone) {
   EXPECT_NEAR(Rms(output, settled, mean), expected_rms, 0.005 * expected_rms);
 }
 
-INSTANTIATE_TEST_SUITE_P(TabledRates, DcFilterAtRate,
-                         testing::Values(8000.0, 11025.0, 12000.0, 16000.0, 22050.0, 32000.0, 44100.0,
-                                         64000.0, 88200.0, 176400.0));
+std::string RateName(const testing::TestParamInfo<double>& info) {
+  return std::to_string(static_cast<long long>(info.param)) + "Hz";
+}
+
+constexpr double kTabledRates[] = {8000.0,  11025.0, 12000.0, 16000.0, 22050.0,
+                                   32000.0, 44100.0, 64000.0, 88200.0, 176400.0};
+
+INSTANTIATE_TEST_SUITE_P(TabledRates, DcFilterAtRate, testing::ValuesIn(kTabledRates), RateName);
+// Rates a WAV file may bring without a converter in between.
+INSTANTIATE_TEST_SUITE_P(DesignedRates, DcFilterAtRate,
+                         testing::Values(7999.0, 24000.0, 48000.0, 96000.0, 192000.0), RateName);
+
+TEST(DcFilter, TabledRatesKeepTheirCoefficientsExactly) {
+  for (double rate : kTabledRates) {
+    SCOPED_TRACE(rate);
+    const SRDCFilter::Coefficients* tabled = SRDCFilter::CoefficientsFor(rate);
+    ASSERT_NE(tabled, nullptr);
+    DcFilter dc(rate);
+    const SRDCFilter::Coefficients& used = dc.filter->GetCoefficients();
+    EXPECT_EQ(used.b0, tabled->b0);
+    EXPECT_EQ(used.b1, tabled->b1);
+    EXPECT_EQ(used.b2, tabled->b2);
+    EXPECT_EQ(used.a1, tabled->a1);
+    EXPECT_EQ(used.a2, tabled->a2);
+  }
+  EXPECT_EQ(SRDCFilter::CoefficientsFor(48000.0), nullptr);
+}
+
+// The design gives back every row of the table to its printed digits.
+TEST(DcFilter, DesignIsTheTabledFilter) {
+  for (double rate : kTabledRates) {
+    SCOPED_TRACE(rate);
+    const SRDCFilter::Coefficients& tabled = *SRDCFilter::CoefficientsFor(rate);
+    const std::optional<SRDCFilter::Coefficients> designed = SRDCFilter::DesignCoefficients(rate);
+    ASSERT_TRUE(designed.has_value());
+    EXPECT_NEAR(designed->b0, tabled.b0, 6e-5);
+    EXPECT_NEAR(designed->b1, tabled.b1, 6e-5);
+    EXPECT_NEAR(designed->b2, tabled.b2, 6e-5);
+    EXPECT_NEAR(designed->a1, tabled.a1, 6e-5);
+    EXPECT_NEAR(designed->a2, tabled.a2, 6e-5);
+  }
+}
 
 // Towards what the rounded coefficients leave of it (17 of 1000 at 8000 Hz).
 TEST(DcFilter, ConstantInputDecaysTowardsTheResidue) {
@@ -127,15 +167,43 @@ TEST(DcFilter, RateIsTakenInWholeHertz) {
   EXPECT_NE(SRDCFilter::CoefficientsFor(8000.0), SRDCFilter::CoefficientsFor(16000.0));
 }
 
-// An untabled rate must not turn the recording into silence.
-TEST(DcFilter, UntabledRatePassesTheSamplesUnchanged) {
-  for (double rate : {48000.0, 7999.0, 0.0, -8000.0, std::nan(""), 1e300}) {
+// A rate without such a high-pass must not turn the recording into silence.
+TEST(DcFilter, RateWithoutHighPassPassesTheSamplesUnchanged) {
+  for (double rate : {300.9, 100.0, 0.0, -8000.0, std::nan(""), 2147483648.0, 1e300}) {
     SCOPED_TRACE(rate);
     EXPECT_EQ(SRDCFilter::CoefficientsFor(rate), nullptr);
+    EXPECT_FALSE(SRDCFilter::DesignCoefficients(rate).has_value());
     const Samples input = Tone(48000, 440, 9000, 1234, 500);
     DcFilter dc(rate);
     EXPECT_EQ(dc.Run(input), input);
   }
+}
+
+// Behind the filter the silence filter tells a quiet talker from the pauses
+// even when the recording carries a large offset.
+TEST(DcFilter, SilenceFilterBehindItKeepsTheSpeechOfAnOffsetRecording) {
+  constexpr double kRate = 48000;
+  Samples input;
+  auto quiet = [&](std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) input.push_back(static_cast<std::int16_t>(3000 + (i % 3) - 1));
+  };
+  quiet(3 * 48000);
+  const Samples speech = Tone(kRate, 300, 1000, 3000, 2 * 48000);
+  input.insert(input.end(), speech.begin(), speech.end());
+  quiet(2 * 48000);
+
+  SRDefParamsEntry silence;
+  silence.values = {480, 2, 6, 16, 4, 12, 100, 600, 40, 0.1, 0.3, kRate, 0};
+  SRDefParamsEntry dc;
+  dc.values = {kRate, 150};
+  auto sink_owned = std::make_unique<SRSampleSink>();
+  SRSampleSink* sink = sink_owned.get();
+  SRDCFilter chain(SRDCFPars(dc),
+                   std::make_unique<SRSilenceFilter>(SRSilenceDPars(silence), std::move(sink_owned)));
+  for (std::int16_t x : input) chain.InputSample16(x);
+  chain.EndOfInput();
+  EXPECT_GE(sink->samples.size(), speech.size());
+  EXPECT_LT(sink->samples.size(), speech.size() + 48000);
 }
 
 TEST(DcFilter, ParametersOfAnotherStageAreRefused) {
