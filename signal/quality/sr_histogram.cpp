@@ -173,10 +173,6 @@ double SRHistogram::GetMeanAbsDeviation(double low, double high) const {
   return weighted / counts;
 }
 
-std::int32_t SRHistogram::ClampIndex(std::int64_t index) const {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(index, 0, bins_count_ - 1));
-}
-
 void SRHistogram::SmoothInto(std::int32_t width, SRHistogram* out) const {
   if (out == nullptr) return;
   // Read from a copy: `out` may be this histogram.
@@ -185,11 +181,13 @@ void SRHistogram::SmoothInto(std::int32_t width, SRHistogram* out) const {
   *out = *this;
   if (width < 1 || width > n) return;
   out->Clear();
+  // Bins beyond the ends are empty: repeating an edge bin instead would
+  // multiply a spike there (the clipping of a recording) by up to half the
+  // width, and a signal and its negation would no longer look alike.
   auto count_at = [&](std::int64_t index) -> std::int64_t {
-    return counts[static_cast<std::size_t>(ClampIndex(index))];
+    return index < 0 || index >= n ? 0 : counts[static_cast<std::size_t>(index)];
   };
-  // The window of bin j is j - half to j - half + width - 1, the edge bins
-  // standing in for those beyond the ends.
+  // The window of bin j is j - half to j - half + width - 1.
   const std::int64_t half = width / 2;
   std::int64_t sum = 0;
   for (std::int64_t t = -half; t < width - half; ++t) sum += count_at(t);

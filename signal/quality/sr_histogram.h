@@ -40,6 +40,10 @@ class SRHistogram {
   virtual double GetLowerBound() const { return lower_; }
   virtual double GetUpperBound() const { return upper_; }
   virtual std::int32_t GetTotalCount() const { return total_; }
+  // The count of bin `index`; 0 for an index outside the bins.
+  std::int32_t GetCountAt(std::int32_t index) const {
+    return index < 0 || index >= bins_count_ ? 0 : bins_[static_cast<std::size_t>(index)];
+  }
   virtual double GetBinWidth() const { return width_; }
 
   // The centre of the first bin at which the running count from the first
@@ -57,8 +61,8 @@ class SRHistogram {
   virtual double GetMeanAbsDeviation(double low, double high) const;
 
   // `out` becomes a copy of this histogram whose counts are the moving
-  // average over `width` bins (the edge bins repeated beyond the ends),
-  // truncated. A width outside 1 to the number of bins leaves the counts as
+  // average over `width` bins (bins beyond the ends count as empty),
+  // truncated; an even width leans towards the lower bins. A width outside 1 to the number of bins leaves the counts as
   // they are. `out` may be this histogram; null does nothing.
   virtual void SmoothInto(std::int32_t width, SRHistogram* out) const;
   // `out` becomes a copy with bins / factor bins over the same range, each
@@ -101,7 +105,6 @@ class SRHistogram {
 
  private:
   SRHistogram() = default;
-  std::int32_t ClampIndex(std::int64_t index) const;
   // The first fullest bin of indices first..last, or -1.
   std::int32_t FullestBin(std::int32_t first, std::int32_t last) const;
   void Resize(std::int32_t bins);

@@ -223,7 +223,7 @@ TEST(Histogram, PercentilesOfWideBins) {
   }
 }
 
-TEST(Histogram, SmoothingIsAMovingAverageWithTheEdgesRepeated) {
+TEST(Histogram, SmoothingIsAMovingAverageWithEmptyBinsBeyondTheEnds) {
   struct Case {
     std::vector<std::int32_t> counts;
     std::int32_t width;
@@ -231,14 +231,16 @@ TEST(Histogram, SmoothingIsAMovingAverageWithTheEdgesRepeated) {
   };
   const Case cases[] = {
       {{5, 0, 7, 1}, 1, {5, 0, 7, 1}},
-      {{6, 6, 6, 6, 6}, 3, {6, 6, 6, 6, 6}},
-      {{6, 6, 6, 6, 6}, 4, {6, 6, 6, 6, 6}},
+      {{6, 6, 6, 6, 6}, 3, {4, 6, 6, 6, 4}},
+      {{6, 6, 6, 6, 6}, 4, {3, 4, 6, 6, 4}},
       {{0, 0, 9, 0, 0}, 3, {0, 3, 3, 3, 0}},
-      {{6, 0, 0, 0}, 3, {4, 2, 0, 0}},
-      {{0, 0, 0, 6}, 3, {0, 0, 2, 4}},
+      // A spike in an edge bin weighs as much as one inside.
+      {{6, 0, 0, 0}, 3, {2, 2, 0, 0}},
+      {{0, 0, 0, 6}, 3, {0, 0, 2, 2}},
+      {{0, 6, 0, 0}, 3, {2, 2, 2, 0}},
       {{0, 0, 8, 0, 0}, 2, {0, 0, 4, 4, 0}},  // even widths lean towards the lower bins
-      {{1, 2, 3, 4}, 4, {1, 1, 2, 3}},        // windows -2..1, -1..2, 0..3, 1..4
-      {{2, 4, 6}, 3, {2, 4, 5}},
+      {{1, 2, 3, 4}, 4, {0, 1, 2, 2}},        // windows -2..1, -1..2, 0..3, 1..4
+      {{2, 4, 6}, 3, {2, 4, 3}},
       {{5, 0, 7, 1}, 0, {5, 0, 7, 1}},  // outside 1..bins: unchanged
       {{5, 0, 7, 1}, 5, {5, 0, 7, 1}},
   };
