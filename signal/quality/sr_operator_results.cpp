@@ -107,6 +107,7 @@ constexpr VerdictLabelText kVerdictLabels[] = {
     {SRVerdictLabels::kSpeech, " :nonspeech", " :speech"},
     {SRVerdictLabels::kTone, " :tone", " :nontone"},
     {SRVerdictLabels::kAgc, " :AGC", " :nonAGC"},
+    {SRVerdictLabels::kClick, " :click", " :nonClick"},
 };
 
 // The limiter's states 0 to 3, by number.

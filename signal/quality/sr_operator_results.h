@@ -32,7 +32,7 @@ struct SRSoundOperatorResult {
 };
 
 // The two labels of a result that labels its blocks.
-enum class SRVerdictLabels { kSilence, kSpeech, kTone, kAgc };
+enum class SRVerdictLabels { kSilence, kSpeech, kTone, kAgc, kClick };
 
 // The label text of a verdict, " :sil" and the like.
 const char* VerdictLabel(SRVerdictLabels labels, bool bad);
