@@ -39,8 +39,9 @@ const SRClickFPars& CheckedPars(const SRSoundFilterPars& pars) {
 // Room for what is held before a burst and for a burst of every segment the
 // parameters allow, each with a hangover nearly full.
 std::size_t SampleRingSize(const SRClickFPars& p) {
-  const double frames = static_cast<double>(std::max(p.quiet_frames_before_click, p.look_back_frames)) + 1.0 +
-                        (static_cast<double>(p.hangover) + p.max_segment_frames) * (p.max_extra_segments + 1.0);
+  const double frames =
+      static_cast<double>(std::max(p.quiet_frames_before_click, p.look_back_frames)) + 1.0 +
+      (static_cast<double>(p.hangover) + p.max_segment_frames) * (p.max_extra_segments + 1.0);
   const double samples = frames * p.frame_length;
   // The bytes held must fit the chain's delay.
   Require(samples <= std::numeric_limits<std::int32_t>::max() / 2, "a sample ring beyond 2^30 samples");
@@ -53,8 +54,12 @@ std::unique_ptr<SRSNREstimator> SlidingEstimator(std::int32_t analysis_length, S
   const double analysis = analysis_length;
   // Frames, sliding, window, percentile, minimum frames (the look-ahead), no
   // silence filter.
-  entry.values = {kEstimatorFrame, 1, std::trunc(analysis * 6.0 / kEstimatorFrame), kEstimatorPercentile,
-                  std::trunc(analysis / kEstimatorFrame), 0};
+  entry.values = {kEstimatorFrame,
+                  1,
+                  std::trunc(analysis * 6.0 / kEstimatorFrame),
+                  kEstimatorPercentile,
+                  std::trunc(analysis / kEstimatorFrame),
+                  0};
   return std::make_unique<SRSNREstimator>(SRSNRPars(entry),
                                           std::make_unique<SRRedirector>(SRSoundFilterPars(), detector));
 }
@@ -117,7 +122,8 @@ void SRClickDetector::UpdateThresholds() {
   const double ratio = snr_.snr;
   offline_threshold_ = min_distance_db_ + noise;
   if (ratio > min_distance_db_) {
-    offline_threshold_ = std::max((1.0 - level_weight_) * noise + level_weight_ * signal, min_distance_db_ + noise);
+    offline_threshold_ =
+        std::max((1.0 - level_weight_) * noise + level_weight_ * signal, min_distance_db_ + noise);
   }
   const bool quiet_ring_full = quiet_count_ >= static_cast<std::int64_t>(quiet_ring_.size());
   if (adaptive_ && quiet_ring_full && segment_frames_ == 0) {
@@ -154,7 +160,8 @@ void SRClickDetector::DetectClick(double energy) {
   if (quiet && segment_frames_ == 0) {
     ++frames_since_loud_;
     // At most the last look-back frames stay.
-    ReleaseSamples(std::max(written_ - frame * frames_since_loud_, written_ - frame * look_back_frames_), false);
+    ReleaseSamples(std::max(written_ - frame * frames_since_loud_, written_ - frame * look_back_frames_),
+                   false);
     return;
   }
   if (quiet) {
@@ -229,7 +236,8 @@ void SRClickDetector::ReplaceClickSamples(std::int16_t sample) {
 
 void SRClickDetector::WriteClickLabel(bool click) {
   if (GetLogFile() == nullptr) return;
-  GetLogFile()->WriteLine(std::to_string(released_ / frame_length_) + VerdictLabel(SRVerdictLabels::kClick, click) +
+  GetLogFile()->WriteLine(std::to_string(released_ / frame_length_) +
+                          VerdictLabel(SRVerdictLabels::kClick, click) +
                           "\t\tnoiseThreshold = " + ThresholdText(noise_threshold_) +
                           "\toffLineThreshold = " + ThresholdText(offline_threshold_));
 }

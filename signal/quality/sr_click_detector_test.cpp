@@ -62,7 +62,8 @@ TEST_P(ClickBurst, MarksExactlyTheBurst) {
 
   StageWithSink<SRClickFilter> dropping(Pars());
   Samples expected = input;
-  expected.erase(expected.begin() + kBurstAt, expected.begin() + static_cast<std::ptrdiff_t>(kBurstAt + frames * kFrame));
+  expected.erase(expected.begin() + kBurstAt,
+                 expected.begin() + static_cast<std::ptrdiff_t>(kBurstAt + frames * kFrame));
   EXPECT_EQ(dropping.Run(input), expected);
   EXPECT_EQ(ClickRatio(*dropping.stage), ClickRatio(*detector.stage));
 }
@@ -93,7 +94,8 @@ TEST(ClickFilter, ReplacesTheClickByTheSameLowNoiseInEveryStream) {
   const Samples first = filter.Run(input);
   ASSERT_EQ(first.size(), input.size());
   EXPECT_TRUE(std::equal(first.begin(), first.begin() + kBurstAt, input.begin()));
-  EXPECT_TRUE(std::equal(first.begin() + kBurstAt + 5 * kFrame, first.end(), input.begin() + kBurstAt + 5 * kFrame));
+  EXPECT_TRUE(
+      std::equal(first.begin() + kBurstAt + 5 * kFrame, first.end(), input.begin() + kBurstAt + 5 * kFrame));
   // Near 8 dB above the noise level of about 39 dB: an amplitude of about 220.
   for (std::size_t i = kBurstAt; i < kBurstAt + 5 * kFrame; ++i) {
     EXPECT_LE(std::abs(first[i]), 300) << i;

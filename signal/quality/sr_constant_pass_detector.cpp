@@ -163,8 +163,10 @@ std::unique_ptr<SRSoundOperatorResult> SRConstantPassDetector::CreateResult() co
   return std::make_unique<SRCPDetectorResult>();
 }
 
-SRConstantPassFilter::SRConstantPassFilter(const SRSoundFilterPars& pars, std::unique_ptr<SRSoundFilter> downstream)
-    : SRConstantPassDetector(pars, std::move(downstream)), amplitude_(SRNoiseSource::Amplitude(GetNoiseLevel())) {}
+SRConstantPassFilter::SRConstantPassFilter(const SRSoundFilterPars& pars,
+                                           std::unique_ptr<SRSoundFilter> downstream)
+    : SRConstantPassDetector(pars, std::move(downstream)),
+      amplitude_(SRNoiseSource::Amplitude(GetNoiseLevel())) {}
 
 std::int16_t SRConstantPassFilter::MakeNoiseSample(double level_db) {
   return Noise().Sample(SRNoiseSource::Amplitude(level_db));

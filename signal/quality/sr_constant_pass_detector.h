@@ -56,9 +56,9 @@ class SRConstantPassDetector : public SRSoundOperator {
   void ReleaseSamples(std::int64_t count, bool not_constant, bool not_short);
   void PassOldest();
 
-  std::int32_t window_;       // N
-  std::int64_t active_sum_;   // the least sum of differences at which the window is active
-  std::int32_t short_length_; // M
+  std::int32_t window_;        // N
+  std::int64_t active_sum_;    // the least sum of differences at which the window is active
+  std::int32_t short_length_;  // M
   std::int32_t noise_level_;
   SRNoiseSource noise_;
 

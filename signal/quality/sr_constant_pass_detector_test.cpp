@@ -21,7 +21,8 @@ constexpr std::int32_t kWindow = 160;  // 10 ms at 16000 Hz
 
 // Window, threshold, short length, noise level, generator: variant 0 by
 // default.
-SRConstantPDPars Pars(double threshold = 1.0, double short_length = 0, double noise_db = 0, bool generator = true) {
+SRConstantPDPars Pars(double threshold = 1.0, double short_length = 0, double noise_db = 0,
+                      bool generator = true) {
   SRDefParamsEntry entry;
   entry.values = {kWindow, threshold, short_length, noise_db, generator ? 1.0 : 0.0};
   entry.block_length = -1;

@@ -61,7 +61,8 @@ bool Crosses(std::int32_t crossings, std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-SRDistortionDetector::SRDistortionDetector(const SRSoundFilterPars& pars, std::unique_ptr<SRSoundFilter> downstream)
+SRDistortionDetector::SRDistortionDetector(const SRSoundFilterPars& pars,
+                                           std::unique_ptr<SRSoundFilter> downstream)
     : SRHistogramBuilder(pars, std::move(downstream)),
       min_frames_(Own(pars).min_frames),
       first_width_(WidthOf(Own(pars).first_width_exponent)),
@@ -136,7 +137,8 @@ void SRDistortionDetector::FindCrossings(const SRHistogram& a, const SRHistogram
   high_point_ = upper;
   const double quarter = (upper - lower) * 0.25;
   double start = a.GetMode();
-  if (start < lower + quarter || start > upper - quarter) start = a.GetModeInRange(lower + quarter, upper - quarter);
+  if (start < lower + quarter || start > upper - quarter)
+    start = a.GetModeInRange(lower + quarter, upper - quarter);
 
   std::int32_t crossings = 0;
   for (std::int64_t i = 0;; ++i) {

@@ -146,7 +146,8 @@ TEST(DistortionDetector, FirstWidthOfOneBinKeepsTheHistogram) {
   Distortion(*d.stage);
   const SRHistogram& working = d.stage->GetWorkingHistogram();
   const SRHistogram& filtered = d.stage->GetFilteredHistogram();
-  for (double x : {-2000.0, -1.0, 0.0, 5.0, 1500.0}) EXPECT_EQ(filtered.GetBinCount(x), working.GetBinCount(x)) << x;
+  for (double x : {-2000.0, -1.0, 0.0, 5.0, 1500.0})
+    EXPECT_EQ(filtered.GetBinCount(x), working.GetBinCount(x)) << x;
 }
 
 // A mode in an outer quarter: the walks start at the fullest bin of the

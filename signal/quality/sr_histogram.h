@@ -62,8 +62,8 @@ class SRHistogram {
 
   // `out` becomes a copy of this histogram whose counts are the moving
   // average over `width` bins (bins beyond the ends count as empty),
-  // truncated; an even width leans towards the lower bins. A width outside 1 to the number of bins leaves the counts as
-  // they are. `out` may be this histogram; null does nothing.
+  // truncated; an even width leans towards the lower bins. A width outside 1 to the number of bins leaves the
+  // counts as they are. `out` may be this histogram; null does nothing.
   virtual void SmoothInto(std::int32_t width, SRHistogram* out) const;
   // `out` becomes a copy with bins / factor bins over the same range, each
   // the truncated mean of `factor` bins; bins beyond the last whole group are

@@ -36,7 +36,8 @@ std::int64_t LookAheadSamples(const SRHistoBuilderPars& pars) {
 
 }  // namespace
 
-SRHistogramBuilder::SRHistogramBuilder(const SRSoundFilterPars& pars, std::unique_ptr<SRSoundFilter> downstream)
+SRHistogramBuilder::SRHistogramBuilder(const SRSoundFilterPars& pars,
+                                       std::unique_ptr<SRSoundFilter> downstream)
     : SRSoundOperator(pars, std::move(downstream)),
       working_(CheckedPars(pars).histo),
       result_(CheckedPars(pars).histo),

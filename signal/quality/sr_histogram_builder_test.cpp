@@ -28,7 +28,7 @@ struct BuilderSettings {
 
 SRHistoBuilderPars Pars(const BuilderSettings& s) {
   SRDefParamsEntry entry;
-  entry.values = {s.bins,   s.lower, s.upper, s.frame, s.energy ? 1.0 : 0.0, s.sliding ? 1.0 : 0.0,
+  entry.values = {s.bins,   s.lower,     s.upper, s.frame, s.energy ? 1.0 : 0.0, s.sliding ? 1.0 : 0.0,
                   s.window, s.look_ahead};
   entry.block_length = s.block_length;
   return SRHistoBuilderPars(entry);
@@ -158,8 +158,9 @@ TEST(HistogramBuilder, ResultPointsAtTheBuildersCopyOrFillsItsOwn) {
   EXPECT_EQ(b.stage->CreateResult(), nullptr);
   std::vector<SRHistogram*> registered;
   b.stage->RegisterHistograms(registered);
-  EXPECT_EQ(registered, (std::vector<SRHistogram*>{const_cast<SRHistogram*>(&b.stage->GetWorkingHistogram()),
-                                                   const_cast<SRHistogram*>(&b.stage->GetResultHistogram())}));
+  EXPECT_EQ(registered,
+            (std::vector<SRHistogram*>{const_cast<SRHistogram*>(&b.stage->GetWorkingHistogram()),
+                                       const_cast<SRHistogram*>(&b.stage->GetResultHistogram())}));
 }
 
 TEST(HistogramBuilder, UnusableParametersAreRefused) {

@@ -103,10 +103,8 @@ struct VerdictLabelText {
 };
 
 constexpr VerdictLabelText kVerdictLabels[] = {
-    {SRVerdictLabels::kSilence, " :sil", " :nonsil"},
-    {SRVerdictLabels::kSpeech, " :nonspeech", " :speech"},
-    {SRVerdictLabels::kTone, " :tone", " :nontone"},
-    {SRVerdictLabels::kAgc, " :AGC", " :nonAGC"},
+    {SRVerdictLabels::kSilence, " :sil", " :nonsil"},   {SRVerdictLabels::kSpeech, " :nonspeech", " :speech"},
+    {SRVerdictLabels::kTone, " :tone", " :nontone"},    {SRVerdictLabels::kAgc, " :AGC", " :nonAGC"},
     {SRVerdictLabels::kClick, " :click", " :nonClick"},
 };
 

@@ -12,7 +12,8 @@ namespace {
 // A level off the histogram, truncated to whole dB; 0 for one beyond the
 // 32-bit range, which no finite histogram gives.
 std::int32_t WholeDb(double level) {
-  if (!(level > std::numeric_limits<std::int32_t>::min() && level < std::numeric_limits<std::int32_t>::max())) {
+  if (!(level > std::numeric_limits<std::int32_t>::min() &&
+        level < std::numeric_limits<std::int32_t>::max())) {
     return 0;
   }
   return static_cast<std::int32_t>(level);
@@ -36,7 +37,7 @@ void SRSNREstimator::CreateSilenceFilter(std::int32_t frame_length) {
     throw std::invalid_argument("SRSNREstimator: a frame too long for the silence filter");
   }
   SRDefParamsEntry entry;
-  entry.values = {static_cast<double>(frame_length), 2, 6, 16, 4, 12, 100, 600, 40.0, 0.1, 0.3,
+  entry.values = {static_cast<double>(frame_length),         2, 6, 16, 4, 12, 100, 600, 40.0, 0.1, 0.3,
                   static_cast<double>(frame_length) * 100.0, 0};
   silence_filter_ = std::make_unique<SRSilenceFilter>(
       SRSilenceDPars(entry), std::make_unique<SRRedirector>(SRSoundFilterPars(), *this));

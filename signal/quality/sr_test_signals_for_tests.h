@@ -52,7 +52,8 @@ inline Samples Sine(std::size_t n, double amplitude, double hz, double rate) {
 
 inline Samples Negated(const Samples& input) {
   Samples out(input.size());
-  std::transform(input.begin(), input.end(), out.begin(), [](std::int16_t x) { return Clamped(-static_cast<double>(x)); });
+  std::transform(input.begin(), input.end(), out.begin(),
+                 [](std::int16_t x) { return Clamped(-static_cast<double>(x)); });
   return out;
 }
 
