@@ -220,9 +220,10 @@ void SRClickDetector::ReleaseSamples(std::int64_t up_to, bool click) {
   // Never beyond what was written: a tail longer than the hangover would
   // reach into samples still to come.
   up_to = std::min(up_to, written_);
+  if (released_ >= up_to) return;
+  released_samples_ += up_to - released_;
+  if (mark_) click_samples_ += up_to - released_;
   while (released_ < up_to) {
-    if (mark_) ++click_samples_;
-    ++released_samples_;
     const std::int16_t sample = samples_[release_slot_];
     release_slot_ = NextRingSlot(release_slot_, samples_.size());
     ++released_;

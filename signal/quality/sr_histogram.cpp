@@ -98,7 +98,11 @@ void SRHistogram::ReplaceValue(double added, double removed) {
 }
 
 void SRHistogram::AddValue(double value) {
-  CountUp(bins_[static_cast<std::size_t>(BinIndex(value))]);
+  AddToBin(BinIndex(value));
+}
+
+void SRHistogram::AddToBin(std::int32_t index) {
+  CountUp(bins_[static_cast<std::size_t>(index)]);
   CountUp(total_);
 }
 

@@ -32,6 +32,8 @@ class SRHistogram {
   // total unchanged: a window sliding over the values.
   virtual void ReplaceValue(double added, double removed);
   virtual void AddValue(double value);
+  // AddValue of a value whose bin is known: `index` must be a bin.
+  void AddToBin(std::int32_t index);
   virtual std::int32_t& GetBinCount(double value);
   virtual std::int32_t GetBinCount(double value) const;
   // log10 of the value's bin count; 0.0 for an empty (or negative) bin.

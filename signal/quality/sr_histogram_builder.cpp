@@ -48,6 +48,12 @@ SRHistogramBuilder::SRHistogramBuilder(const SRSoundFilterPars& pars,
       window_length_(CheckedPars(pars).window_length) {
   if (look_ahead_samples_ > 0) held_.assign(static_cast<std::size_t>(look_ahead_samples_) + 1, 0);
   if (sliding_) recent_.assign(static_cast<std::size_t>(window_length_) + 1, 0.0);
+  if (frame_length_ == 1 && !energy_ && !sliding_) {
+    sample_bins_.resize(65536);
+    for (std::int32_t value = -32768; value <= 32767; ++value) {
+      sample_bins_[static_cast<std::size_t>(value + 32768)] = working_.BinIndex(value);
+    }
+  }
 }
 
 SRHistogramBuilder::~SRHistogramBuilder() = default;
@@ -57,10 +63,7 @@ void SRHistogramBuilder::InputSample16(std::int16_t sample) {
   PassOn(sample);
 }
 
-void SRHistogramBuilder::AddToFrame(std::int16_t sample, bool energy) {
-  const std::int32_t x = energy ? std::int32_t{sample} * sample : std::int32_t{sample};
-  frame_sum_ += x;
-  if (++in_frame_ < frame_length_) return;
+void SRHistogramBuilder::CloseFrame(bool energy) {
   in_frame_ = 0;
   const double mean = frame_sum_ / frame_length_;
   frame_sum_ = 0.0;
@@ -85,11 +88,7 @@ void SRHistogramBuilder::AddFrameValue(double value) {
   ++frames_added_;
 }
 
-void SRHistogramBuilder::PassOn(std::int16_t sample) {
-  if (held_count_ >= look_ahead_samples_) {
-    OutputSample16(sample);
-    return;
-  }
+void SRHistogramBuilder::Hold(std::int16_t sample) {
   held_[static_cast<std::size_t>(held_count_)] = sample;
   if (++held_count_ < look_ahead_samples_) return;
   while (released_up_to_ < held_count_) OutputSample16(held_[static_cast<std::size_t>(released_up_to_++)]);

@@ -57,18 +57,44 @@ class SRHistogramBuilder : public SRSoundOperator {
   // Releases what the look-ahead holds while it is still filling.
   void Flush() override;
   // Adds the sample (its square with `energy`) to the frame and counts the
-  // frame's value when the frame is complete.
-  void AddToFrame(std::int16_t sample, bool energy);
+  // frame's value when the frame is complete. Defined here, as PassOn: they
+  // run for every sample.
+  void AddToFrame(std::int16_t sample, bool energy) {
+    if (!energy && !sample_bins_.empty()) {
+      // The frame's mean is the sample.
+      working_.AddToBin(sample_bins_[static_cast<std::size_t>(sample + 32768)]);
+      ++frames_added_;
+      return;
+    }
+    frame_sum_ += energy ? std::int32_t{sample} * sample : std::int32_t{sample};
+    if (++in_frame_ < frame_length_) return;
+    CloseFrame(energy);
+  }
   // Passes the sample on, through the look-ahead.
-  void PassOn(std::int16_t sample);
+  void PassOn(std::int16_t sample) {
+    if (held_count_ >= look_ahead_samples_) {
+      OutputSample16(sample);
+    } else {
+      Hold(sample);
+    }
+  }
   SRHistogram& WorkingHistogram() { return working_; }
+  bool IsEnergy() const { return energy_; }
 
  private:
+  void CloseFrame(bool energy);
+  void Hold(std::int16_t sample);
+
   SRHistogram working_;
   SRHistogram result_;
   bool energy_;
   bool sliding_;
   std::int32_t frame_length_;
+
+  // Whole-input histograms of the samples themselves (frames of one sample,
+  // no energies): the bin of every 16-bit value, looked up instead of
+  // computed for every sample.
+  std::vector<std::int32_t> sample_bins_;
 
   // The frame being counted; samples in frame wrap at the frame length.
   std::int32_t in_frame_ = 0;

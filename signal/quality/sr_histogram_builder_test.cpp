@@ -70,6 +70,27 @@ TEST(HistogramBuilder, FrameMeansAndTheLowestBinForZeros) {
   EXPECT_EQ(energies.stage->GetWorkingHistogram().GetBinCount(0.0), 1);
 }
 
+// Frames of one sample: every sample value in the bin AddValue gives it.
+TEST(HistogramBuilder, SampleValuesFallIntoTheirOwnBins) {
+  for (double bins : {100.0, 65536.0, 7.0}) {
+    BuilderSettings s;
+    s.bins = bins;
+    s.lower = -32768;
+    s.upper = 32768;
+    s.frame = 1;
+    s.energy = false;
+    StageWithSink<SRHistogramBuilder> b(Pars(s));
+    SRHistogram expected(SRHistoPars(static_cast<std::int32_t>(bins), -32768, 32768));
+    const Samples input = {-32768, -32767, -656, -655, -1, 0, 1, 654, 655, 32766, 32767};
+    for (std::int16_t x : input) expected.AddValue(x);
+    EXPECT_EQ(b.Run(input), input);
+    const SRHistogram& h = b.stage->GetWorkingHistogram();
+    EXPECT_EQ(h.GetTotalCount(), expected.GetTotalCount());
+    for (std::int32_t i = 0; i < h.GetNumberOfBins(); ++i)
+      EXPECT_EQ(h.GetCountAt(i), expected.GetCountAt(i)) << i;
+  }
+}
+
 TEST(HistogramBuilder, SlidingWindowKeepsTheLatestFrames) {
   BuilderSettings s;
   s.bins = 100;

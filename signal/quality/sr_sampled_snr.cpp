@@ -33,7 +33,8 @@ SRSampledSNR::~SRSampledSNR() = default;
 
 void SRSampledSNR::InputSample16(std::int16_t sample) {
   SRSNREstimator::InputSample16(sample);
-  inner_->InputSample16(sample);
+  // The inner estimator has nothing behind it to pass the sample to.
+  inner_->Measure(sample);
   if (++in_block_ < samples_per_block_) return;
   in_block_ = 0;
   SRSNRResult block;

@@ -44,12 +44,21 @@ void SRSNREstimator::CreateSilenceFilter(std::int32_t frame_length) {
 }
 
 void SRSNREstimator::InputSample16(std::int16_t sample) {
+  Measure(sample);
+  // Behind the silence filter the look-ahead does not apply.
   if (silence_filter_ == nullptr) {
-    SRHistogramBuilder::InputSample16(sample);
-    return;
+    PassOn(sample);
+  } else {
+    OutputSample16(sample);
   }
-  silence_filter_->InputSample16(sample);
-  OutputSample16(sample);
+}
+
+void SRSNREstimator::Measure(std::int16_t sample) {
+  if (silence_filter_ == nullptr) {
+    AddToFrame(sample, IsEnergy());
+  } else {
+    silence_filter_->InputSample16(sample);
+  }
 }
 
 void SRSNREstimator::InputRedirectedSample16(std::int16_t sample) {

@@ -26,6 +26,8 @@ class SRSNREstimator : public SRHistogramBuilder {
   ~SRSNREstimator() override;
 
   void InputSample16(std::int16_t sample) override;
+  // Counts the sample as InputSample16 does, without passing it on.
+  void Measure(std::int16_t sample);
   // The samples the silence filter lets through.
   void InputRedirectedSample16(std::int16_t sample) override;
 

@@ -57,10 +57,6 @@ void SRSoundFilter::OutputSample8(std::uint8_t sample) {
   if (downstream_ != nullptr) downstream_->InputSample8(sample);
 }
 
-void SRSoundFilter::OutputSample16(std::int16_t sample) {
-  if (downstream_ != nullptr) downstream_->InputSample16(sample);
-}
-
 void SRSoundFilter::OpenLogFile(const std::string& name) {
   log_file_.reset();
   log_file_ = std::make_unique<SRT_BASE::CQlLogFile>(name, "", true, false, true, false, false, false);

@@ -64,7 +64,10 @@ class SRSoundFilter {
   }
   virtual void OutputRawByte(std::uint8_t byte);
   virtual void OutputSample8(std::uint8_t sample);
-  virtual void OutputSample16(std::int16_t sample);
+  // Defined here: every stage passes every sample through it.
+  virtual void OutputSample16(std::int16_t sample) {
+    if (downstream_ != nullptr) downstream_->InputSample16(sample);
+  }
   // Releases the samples held back; nothing here.
   virtual void Flush() {}
   // Replaces the log file by a new one of that name (a name without folder
