@@ -49,7 +49,8 @@ TEST(Compositor, OneParameterPairPerEntryAndOneResultPerStageWithResult) {
   for (std::size_t i = 0; i < pars.size(); ++i) {
     EXPECT_EQ(pars[i].type, stages[i].type);
     ASSERT_NE(pars[i].pars, nullptr) << stages[i].type;
-    EXPECT_EQ(typeid(*pars[i].pars), stages[i].pars) << stages[i].type;
+    const SRSoundFilterPars& made = *pars[i].pars;
+    EXPECT_EQ(typeid(made), stages[i].pars) << stages[i].type;
     EXPECT_TRUE(pars[i].pars->log_flag) << stages[i].type;
     if (stages[i].result != nullptr) results.push_back(stages[i].result);
   }
@@ -57,7 +58,8 @@ TEST(Compositor, OneParameterPairPerEntryAndOneResultPerStageWithResult) {
   ASSERT_EQ(result_list.entries.size(), results.size());
   for (std::size_t i = 0; i < results.size(); ++i) {
     ASSERT_NE(result_list.entries[i].result, nullptr);
-    EXPECT_EQ(typeid(*result_list.entries[i].result), *results[i]) << i;
+    const SRSoundOperatorResult& made = *result_list.entries[i].result;
+    EXPECT_EQ(typeid(made), *results[i]) << i;
   }
   EXPECT_EQ(result_list.cursor, 0);
   EXPECT_EQ(compositor.GetFormat(), kPcm16k);

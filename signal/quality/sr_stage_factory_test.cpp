@@ -91,7 +91,8 @@ TEST(StageFactory, MakesTheStageOfEveryTypeAndVariant) {
       compositor.Compose({{c.type, variant}}, kPcm16k, false, 0);
       SRSoundProcessor processor(compositor.GetParsList());
       ASSERT_NE(processor.GetHead(), nullptr);
-      EXPECT_EQ(typeid(*processor.GetHead()), c.stage);
+      const SRSoundFilter& head = *processor.GetHead();
+      EXPECT_EQ(typeid(head), c.stage);
       RunChain({{c.type, variant}}, 0);
     }
   }
