@@ -14,11 +14,10 @@
 #include <new>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "signal/convert/afc_stream.h"
 
 namespace {
-
-std::atomic<std::uint64_t> g_allocations{0};
 
 constexpr DWORD kInputRate = 16000;
 constexpr std::size_t kSeconds = 60;
@@ -158,18 +157,3 @@ BENCHMARK(BM_SoxrLQ_16000_to_11025)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Afc_16000_to_11025_MostlySilence)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Counts every heap allocation of the program. (g++ takes the malloc/free
-// pair of a replaced operator new and delete for a mismatch.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}

@@ -6,20 +6,16 @@
 // "allocs", heap allocations per sample while the samples flow.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <numbers>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "signal/quality/sr_processing_list_compositor.h"
 #include "signal/quality/sr_sound_processor.h"
 
 namespace {
-
-std::atomic<std::uint64_t> g_allocations{0};
 
 constexpr double kRate = 16000;
 constexpr std::size_t kSamples = 10 * 16000;
@@ -119,18 +115,3 @@ BENCHMARK(BM_StandardChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryChain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Counts every heap allocation of the program. (g++ takes the malloc/free
-// pair of a replaced operator new and delete for a mismatch.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}

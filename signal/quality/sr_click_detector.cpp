@@ -21,7 +21,7 @@ constexpr std::int32_t kUpdatesPerAnalysis = 20;
 constexpr double kReplacementAboveNoiseDb = 7.96;
 
 void Require(bool ok, const char* what) {
-  if (!ok) throw std::invalid_argument(std::string("SRClickDetector: ") + what);
+  RequirePars(ok, "SRClickDetector", what);
 }
 
 const SRClickFPars& CheckedPars(const SRSoundFilterPars& pars) {

@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/win_system.h"
+#include "signal/quality/sr_log_folder_for_tests.h"
 #include "signal/quality/sr_test_signals_for_tests.h"
-#include "signal/runtime/snx_test_folder.h"
-#include "signal/runtime/snxsysinfo.h"
 
 namespace {
 
@@ -156,29 +154,14 @@ TEST(ClickDetector, SideChainStagesAreDeletedOnce) {
 
 class ClickLabels : public testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    had_tmpdir_ = old != nullptr;
-    if (had_tmpdir_) saved_tmpdir_ = old;
-    Snx::SetEnvVariable(folder_.path(), "TMPDIR");
-  }
-  void TearDown() override {
-    if (had_tmpdir_) {
-      Snx::SetEnvVariable(saved_tmpdir_, "TMPDIR");
-    } else {
-      SetEnvironmentVariableA("TMPDIR", nullptr);
-    }
-  }
   std::vector<std::string> LogLines(const std::string& name) const {
-    std::ifstream in(folder_.path() + "/LogFiles/" + name);
+    std::ifstream in(log_folder_.Path() / name);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
 
-  Snx::testing::TestFolder folder_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
+  SRTestLogFolder log_folder_;
 };
 
 TEST_F(ClickLabels, OneLinePerDecisionWithTheFrameAndTheThresholds) {

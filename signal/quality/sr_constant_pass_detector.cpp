@@ -13,7 +13,7 @@
 namespace {
 
 void Require(bool ok, const char* what) {
-  if (!ok) throw std::invalid_argument(std::string("SRConstantPassDetector: ") + what);
+  RequirePars(ok, "SRConstantPassDetector", what);
 }
 
 const SRConstantPDPars& CheckedPars(const SRSoundFilterPars& pars) {

@@ -11,7 +11,7 @@
 namespace {
 
 void Require(bool ok, const char* what) {
-  if (!ok) throw std::invalid_argument(std::string("SRHistogramBuilder: ") + what);
+  RequirePars(ok, "SRHistogramBuilder", what);
 }
 
 const SRHistoBuilderPars& CheckedPars(const SRSoundFilterPars& pars) {

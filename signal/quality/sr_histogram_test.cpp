@@ -17,6 +17,7 @@
 
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_system.h"
+#include "signal/quality/sr_log_folder_for_tests.h"
 #include "signal/runtime/snx_test_folder.h"
 #include "signal/runtime/snxsysinfo.h"
 
@@ -314,30 +315,14 @@ TEST(Histogram, InterpolationDrawsLinesBetweenTheSourceCentres) {
 
 class HistogramDumps : public testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    had_tmpdir_ = old != nullptr;
-    if (had_tmpdir_) saved_tmpdir_ = old;
-    Snx::SetEnvVariable(folder_.path(), "TMPDIR");
-  }
-  void TearDown() override {
-    if (had_tmpdir_) {
-      Snx::SetEnvVariable(saved_tmpdir_, "TMPDIR");
-    } else {
-      SetEnvironmentVariableA("TMPDIR", nullptr);
-    }
-  }
-
-  std::string LogFolder() const { return (fs::path(folder_.path()) / "LogFiles").string(); }
+  std::string LogFolder() const { return log_folder_.Path().string(); }
 
   static std::string Content(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
 
-  Snx::testing::TestFolder folder_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
+  SRTestLogFolder log_folder_;
 };
 
 TEST_F(HistogramDumps, OneLineOfCentreAndCountPerBin) {
@@ -384,19 +369,19 @@ TEST_F(HistogramDumps, TheSuffixNamePartAndTheLogNameSuffix) {
 }
 
 TEST_F(HistogramDumps, AFolderGivenStaysTheFolder) {
-  const std::string name = folder_ / "own.log";
+  const std::string name = log_folder_.Root() / "own.log";
   SRHistogram histogram = Make(1, 0, 1, name);
   histogram.SetNumberedDumps(true);
   histogram.WriteToFile("");
-  EXPECT_EQ(Content(folder_ / "own1.log"), "0\t0\n\n");
+  EXPECT_EQ(Content(log_folder_.Root() / "own1.log"), "0\t0\n\n");
 }
 
 TEST_F(HistogramDumps, ALogFileThatCannotBeMadeLeavesTheDumpWithoutOutput) {
-  const std::string name = folder_ / "missing/deeper/h.log";
+  const std::string name = log_folder_.Root() / "missing/deeper/h.log";
   SRHistogram histogram = Make(1, 0, 1, name);
   histogram.AddValue(0.5);
   histogram.WriteToFile("");
-  EXPECT_FALSE(fs::exists(folder_ / "missing"));
+  EXPECT_FALSE(fs::exists(log_folder_.Root() / "missing"));
   EXPECT_EQ(histogram.GetTotalCount(), 1);
 }
 

@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/win_system.h"
+#include "signal/quality/sr_log_folder_for_tests.h"
 #include "signal/quality/sr_test_signals_for_tests.h"
-#include "signal/runtime/snx_test_folder.h"
-#include "signal/runtime/snxsysinfo.h"
 
 namespace {
 
@@ -174,24 +172,9 @@ TEST(LimiterModel, UnusableParametersAreRefused) {
 
 class LimiterPlots : public testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    had_tmpdir_ = old != nullptr;
-    if (had_tmpdir_) saved_tmpdir_ = old;
-    Snx::SetEnvVariable(folder_.path(), "TMPDIR");
-  }
-  void TearDown() override {
-    if (had_tmpdir_) {
-      Snx::SetEnvVariable(saved_tmpdir_, "TMPDIR");
-    } else {
-      SetEnvironmentVariableA("TMPDIR", nullptr);
-    }
-  }
-  fs::path LogFolder() const { return fs::path(folder_.path()) / "LogFiles"; }
+  fs::path LogFolder() const { return log_folder_.Path(); }
 
-  Snx::testing::TestFolder folder_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
+  SRTestLogFolder log_folder_;
 };
 
 // The plot scripts go into the log folder, never into the current folder,

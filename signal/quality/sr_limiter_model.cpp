@@ -20,7 +20,7 @@ constexpr double kNoLevel = -99999.9;
 constexpr std::int32_t kMaxDumps = 99;
 
 void Require(bool ok, const char* what) {
-  if (!ok) throw std::invalid_argument(std::string("SRLimiterModel: ") + what);
+  RequirePars(ok, "SRLimiterModel", what);
 }
 
 // trunc(value + 0.5) as samples; 0 for what is not a positive count.

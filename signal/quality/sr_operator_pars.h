@@ -13,11 +13,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "signal/convert/sr_audio_format.h"
 #include "signal/quality/sr_def_params_entry.h"
 #include "signal/quality/sr_histo_pars.h"
+
+// Throws std::invalid_argument "<stage>: <what>" unless `ok`: parameters the
+// stage cannot work with.
+inline void RequirePars(bool ok, const char* stage, const char* what) {
+  if (!ok) throw std::invalid_argument(std::string(stage) + ": " + what);
+}
 
 struct SRSoundFilterPars {
   SRSoundFilterPars() = default;

@@ -16,7 +16,7 @@ constexpr std::size_t kLevelBins = 270;
 constexpr double kLevelUnitsPerBel = 30.0;
 
 void Require(bool ok, const char* what) {
-  if (!ok) throw std::invalid_argument(std::string("SRSilenceDetector: ") + what);
+  RequirePars(ok, "SRSilenceDetector", what);
 }
 
 // The most frames a pending change of state holds back beyond the decided
