@@ -56,6 +56,15 @@ class QlXAudioServer : public ::testing::Test {
   DllGetClassObjectFunction get_class_ = nullptr;
 };
 
+// The module is an in-process server: the library inside it is its own and
+// is not offered to whoever loads it.
+TEST_F(QlXAudioServer, ExportsOnlyTheServerEntryPoints) {
+  for (const char* inside : {"QLSNXSecureCopyFile", "QLSNXReadSpokenInstructionMarkers", "AFC_streamOpen",
+                             "AcmSyncStreamOpen", "SNXWAVSetFilterConfiguration"})
+    EXPECT_EQ(GetProcAddress(module_, inside), nullptr) << inside;
+  EXPECT_NE(GetProcAddress(module_, "QlModuleResources"), nullptr);
+}
+
 TEST_F(QlXAudioServer, RegistrationWritesTheClassProgIdsAndLibrary) {
   ASSERT_EQ(register_(), S_OK);
   char path[4096];
