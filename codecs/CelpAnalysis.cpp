@@ -1,0 +1,242 @@
+// The CELP frame coder: a 20th-order linear-prediction analysis over a 25 ms
+// window, scalar quantisation of the reflection coefficients, and per
+// subframe an adaptive-codebook (pitch) search and a search of five ternary
+// pulses in the perceptually weighted domain W(z) = A(z) / Aw(z), with
+// Aw(z) = A(z / 0.8). Deterministic: the same input gives the same frames.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "codecs/CQlCELPCodec.h"
+#include "codecs/CelpFilters.h"
+#include "codecs/CelpSearch.h"
+
+namespace {
+
+constexpr float kHighPassPole = 0.985f;
+constexpr float kTiltFactor = 0.8f;
+constexpr int kLags = kCelpOrder + 1;
+
+constexpr std::array<float, kCelpOrder> PowersOf(double base) {
+  std::array<float, kCelpOrder> powers{};
+  double p = 1.0;
+  for (int k = 0; k < kCelpOrder; ++k) {
+    p *= base;
+    powers[static_cast<size_t>(k)] = static_cast<float>(p);
+  }
+  return powers;
+}
+
+constexpr auto kWeighting = PowersOf(0.8);
+
+// What the analysis of a frame hands to the subframes.
+struct FrameAnalysis {
+  int32_t energy;
+  double k1;  // first reflection coefficient, before bandwidth expansion
+  int32_t indices[kCelpOrder];
+};
+
+// Autocorrelation r[0..20] of the history (n samples) under the symmetric
+// Hamming window whose first half is `half`.
+void WindowedAutocorrelation(const float* history, const float* half, int n, double r[kLags]) {
+  double u[kCelpMaxWindow + kLags] = {};
+  for (int i = 0; i < n / 2; ++i) {
+    u[i] = history[i] * half[i];
+    u[n - 1 - i] = history[n - 1 - i] * half[i];
+  }
+  double acc[kLags] = {};
+  for (int i = 0; i < n; ++i) {
+    const double x = u[i];
+    for (int j = 0; j < kLags; ++j) acc[j] += x * u[i + j];
+  }
+  std::copy(acc, acc + kLags, r);
+}
+
+// 18 ln(max(1, r0) / N) - 172, truncated toward zero, within -127..127.
+int32_t EnergyCode(double r0, int n) {
+  const double code = 18.0 * std::log(std::max(1.0, r0) / n) - 172.0;
+  return static_cast<int32_t>(std::clamp(code, -127.0, 127.0));
+}
+
+// a_i and a_(m-i) take each other's old value: update them as a pair, with
+// step(own, other) giving the new value.
+template <typename Step>
+void PairwiseUpdate(double* a, int m, Step step) {
+  for (int i = 1, j = m - 1; i <= j; ++i, --j) {
+    const double ai = a[i];
+    const double aj = a[j];
+    a[i] = step(ai, aj);
+    if (i != j) a[j] = step(aj, ai);
+  }
+}
+
+// Levinson recursion into a[1..20]; stops at the first order whose
+// reflection coefficient is not inside the unit circle. Returns k1.
+double Levinson(const double r[kLags], double a[kLags]) {
+  std::fill(a, a + kLags, 0.0);
+  if (r[0] == 0.0) return 0.0;
+  double err = r[0];
+  double k1 = 0.0;
+  for (int m = 1; m <= kCelpOrder; ++m) {
+    double acc = r[m];
+    for (int i = 1; i < m; ++i) acc -= a[i] * r[m - i];
+    const double km = acc / err;
+    if (!(std::fabs(km) < 1.0)) break;
+    PairwiseUpdate(a, m, [km](double own, double other) { return own - km * other; });
+    a[m] = km;
+    err *= 1.0 - km * km;
+    if (m == 1) k1 = km;
+  }
+  return k1;
+}
+
+// Step-down recursion of a[1..20] into k[0..19]; a coefficient outside the
+// unit circle zeroes itself and every lower order.
+void StepDown(double a[kLags], double k[kCelpOrder]) {
+  for (int m = kCelpOrder; m >= 1; --m) {
+    const double km = a[m];
+    if (!(std::fabs(km) < 1.0)) {
+      std::fill(k, k + m, 0.0);
+      return;
+    }
+    k[m - 1] = km;
+    const double scale = 1.0 - km * km;
+    PairwiseUpdate(a, m, [km, scale](double own, double other) { return (own + km * other) / scale; });
+  }
+}
+
+// Step up from the window's lowest level while k is above the level's
+// threshold.
+int32_t QuantiseReflection(double k, int i) {
+  int level = kCelpWindows[i].lo;
+  while (level < kCelpWindows[i].hi && k > kCelpGridThreshold[level]) ++level;
+  return level - kCelpWindows[i].lo;
+}
+
+// The pulse positions of the subframe: the phase with the most target
+// energy, the signs of the target there and its strongest pulse.
+CelpPulseFrame PlacePulses(const float* d2, int32_t spacing) {
+  CelpPulseFrame pulses{};
+  pulses.spacing = spacing;
+  float best = -1.0f;
+  for (int p = 0; p < spacing; ++p) {
+    float sum = 0.0f;
+    for (int j = 0; j < kCelpPulses; ++j) sum += std::fabs(d2[p + j * spacing]);
+    if (sum > best) {
+      best = sum;
+      pulses.phase = p;
+    }
+  }
+  float strongest = -1.0f;
+  for (int j = 0; j < kCelpPulses; ++j) {
+    const float v = d2[pulses.phase + j * spacing];
+    pulses.signs[j] = v > 0.0f ? int8_t{1} : int8_t{-1};
+    if (std::fabs(v) > strongest) {
+      strongest = std::fabs(v);
+      pulses.marked = j;
+    }
+  }
+  return pulses;
+}
+
+}  // namespace
+
+void CQlCELPCodec::EncodeCELPFrame(const int16_t* pcm, uint8_t* coded) {
+  CelpEncoderState& e = encoder_;
+  const CelpGeometry& g = geometry_;
+  const int frame = g.frame;
+  const int window = g.window;
+  const int length = g.subframe;
+
+  // The high-passed input joins the end of the analysis history.
+  std::memmove(e.analysis, e.analysis + frame, sizeof(float) * static_cast<size_t>(window - frame));
+  float* fresh = e.analysis + window - frame;
+  for (int n = 0; n < frame; ++n) {
+    const float x = pcm[n];
+    const float y = x - e.previous_input + kHighPassPole * e.previous_highpass;
+    fresh[n] = y;
+    e.previous_input = x;
+    e.previous_highpass = y;
+  }
+
+  double r[kLags];
+  WindowedAutocorrelation(e.analysis, e.window, window, r);
+
+  FrameAnalysis analysis{};
+  analysis.energy = EnergyCode(r[0], window);
+  double a[kLags];
+  analysis.k1 = Levinson(r, a);
+  for (int k = 1; k <= kCelpOrder; ++k) a[k] *= kCelpBandwidthExpansion[k - 1];
+  double k[kCelpOrder] = {};
+  StepDown(a, k);
+  for (int i = 0; i < kCelpOrder; ++i) analysis.indices[i] = QuantiseReflection(k[i], i);
+
+  CelpFrameFields fields{};
+  std::copy(analysis.indices, analysis.indices + kCelpOrder, fields.indices);
+  fields.energy = analysis.energy;
+  float fixed_reference = 0.0f;
+  for (int s = 0; s < kCelpSubframes; ++s) {
+    if (s == 2) e.tilt = kTiltFactor * static_cast<float>(analysis.k1);
+    float predictor[kCelpOrder];
+    celp_subframe_predictor(&e.flat_subframes, analysis.indices, e.previous_indices, s, predictor);
+    float weighted[kCelpOrder];
+    celp::Weighted(predictor, kWeighting.data(), weighted);
+
+    // Weighted target, less the zero-input response of 1 / Aw(z).
+    const float* x = e.analysis + length / 2 + s * length;
+    float target[kCelpMaxSubframe];
+    celp::AllZero(predictor, e.weighting_numerator, x, target, length);
+    celp::AllPole(weighted, e.weighting_denominator, target, target, length);
+    float h[kCelpMaxSubframe] = {1.0f};
+    float memory[kCelpOrder] = {};
+    celp::AllPole(weighted, memory, h, h, length);
+    float zero_input[kCelpMaxSubframe] = {};
+    std::copy(e.weighted_synthesis, e.weighted_synthesis + kCelpOrder, memory);
+    celp::AllPole(weighted, memory, zero_input, zero_input, length);
+    for (int n = 0; n < length; ++n) target[n] -= zero_input[n];
+
+    float d[kCelpMaxSubframe];
+    celp::BackwardFilter(target, h, d, length);
+    const int32_t preselected = cba_preselection(e.excitation, d, g, e.tilt, e.energy_cache, s == 2);
+    const CelpAdaptiveChoice adaptive = cba_search(e.excitation, h, target, std::max(0, preselected - 1), g);
+
+    float second[kCelpMaxSubframe];
+    for (int n = 0; n < length; ++n) second[n] = target[n] - adaptive.gain * adaptive.filtered[n];
+    float d2[kCelpMaxSubframe];
+    celp::BackwardFilter(second, h, d2, length);
+    const CelpPulseFrame pulses = PlacePulses(d2, g.spacing);
+    int8_t signs[kCelpPulses];
+    celp_pattern_signs(pulses, cbf_preselection(d2, pulses, e.tilt, length), signs);
+    const CelpFixedChoice fixed = cbf_search(signs, pulses, h, second, s, fixed_reference, length);
+    fixed_reference = fixed.gain;
+
+    CelpSubframeFields& sub = fields.subframes[s];
+    sub.adaptive_gain = adaptive.code;
+    sub.lag_index = adaptive.lag_index;
+    sub.fixed_gain = fixed.index;
+    sub.pulse_phase = pulses.phase;
+    sub.pulse_code = celp_pulse_code(signs);
+
+    // The decoder's excitation joins the history. Through 1 / Aw(z) it gives
+    // the zero-input response plus the two filtered codebook vectors; their
+    // last 20 samples are the weighted-synthesis memory.
+    float excitation[kCelpMaxSubframe];
+    celp_excitation(adaptive.gain, e.excitation + g.history - (adaptive.lag_index + length), fixed.gain,
+                    sub.pulse_code, sub.pulse_phase, g.spacing, length, excitation);
+    std::memmove(e.excitation, e.excitation + length,
+                 sizeof(float) * static_cast<size_t>(g.history - length));
+    std::copy(excitation, excitation + length, e.excitation + g.history - length);
+    for (int i = 0, n = length - kCelpOrder; i < kCelpOrder; ++i, ++n) {
+      e.weighted_synthesis[i] =
+          zero_input[n] + adaptive.gain * adaptive.filtered[n] + fixed.gain * fixed.filtered[n];
+    }
+  }
+
+  for (int i = 0; i < kCelpOrder; ++i) e.previous_indices[i] = static_cast<float>(analysis.indices[i]);
+  pack_celp_frame(fields, coded);
+  if (first_frame_after_reset_) {
+    coded[kCelpResetByte] &= static_cast<uint8_t>(~1u);
+    first_frame_after_reset_ = false;
+  }
+}
