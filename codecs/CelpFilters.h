@@ -64,30 +64,49 @@ struct SplatCoefficients {
 
 // Filters run in blocks of four outputs (n a multiple of 4, at most 40).
 
-// y[n] = x[n] + sum over k = 1..20 of c_k y[n-k] (c[k-1] holds c_k). x and
-// y may be the same array. For a block of four outputs the taps 8 to 20
-// reach only outputs of the blocks before the previous one and run four
-// outputs wide; the seven nearest taps follow one output at a time, newest
-// last, so that each output waits for little more than one product on the
-// one before.
+// y[n] = x[n] + sum over k = 1..20 of c_k y[n-k] (c[k-1] holds c_k), n a
+// multiple of 4 up to 40. x and y may be the same array.
+//
+// A recursion that waits for each output before the next is slow, so the
+// outputs come four at a time. The taps 8 to 20 reach only outputs two
+// blocks back or older and run four outputs wide: u = x + far. Inside the
+// block the seven near taps are solved once per call. With h[0..3] the
+// impulse response of the near taps and y[-j] the outputs before the block,
+// y[l] = sum over i <= l of h[l-i] u[i] + sum over j = 1..7 of P_j[l] y[-j],
+// P_j[l] = sum over i <= l of h[l-i] c_(j+i) (c_(j+i) = 0 past the seventh
+// tap). Each block then waits for the one before through one product and
+// two sums only.
 inline void AllPole(const float c[kCelpOrder], float memory[kCelpOrder], const float* x, float* y, int n) {
-  constexpr int kNear = 4;
+  constexpr int kNear = 7;
+  const float h1 = c[0];
+  const float h2 = c[0] * h1 + c[1];
+  const float h3 = (c[0] * h2 + c[1] * h1) + c[2];
+  const Lanes g[4] = {
+      {1.0f, h1, h2, h3}, {0.0f, 1.0f, h1, h2}, {0.0f, 0.0f, 1.0f, h1}, {0.0f, 0.0f, 0.0f, 1.0f}};
+  Lanes p[kNear + 1];
+  for (int j = 1; j <= kNear; ++j) {
+    Lanes sum = g[0] * Splat(c[j - 1]);
+    for (int i = 1; i < 4 && j + i <= kNear; ++i) sum += g[i] * Splat(c[j + i - 1]);
+    p[j] = sum;
+  }
+  Lanes far_taps[kCelpOrder - kNear];  // c_8 .. c_20
+  for (int k = kNear + 1; k <= kCelpOrder; ++k) far_taps[k - kNear - 1] = Splat(c[k - 1]);
+
   float buffer[kCelpOrder + kMaxBlock];
   std::copy(memory, memory + kCelpOrder, buffer);
   float* out = buffer + kCelpOrder;
-  const SplatCoefficients cs(c);
+  Lanes previous = Load(out - 4);  // y[-4] .. y[-1]
   for (int b = 0; b < n; b += 4) {
     Lanes far = Splat(0.0f);
-#pragma GCC unroll 16
-    for (int k = kCelpOrder; k > kNear; --k) far += cs.lanes[k - 1] * Load(out + b - k);
-#pragma GCC unroll 4
-    for (int l = 0; l < 4; ++l) {
-      const float* past = out + b + l;
-      float acc = x[b + l] + far[l];
-#pragma GCC unroll 6
-      for (int k = kNear; k > 1; --k) acc += c[k - 1] * past[-k];
-      out[b + l] = acc + c[0] * past[-1];
-    }
+#pragma GCC unroll 13
+    for (int k = kCelpOrder; k > kNear; --k) far += far_taps[k - kNear - 1] * Load(out + b - k);
+    const Lanes u = Load(x + b) + far;
+    Lanes older = (g[0] * Splat(u[0]) + g[1] * Splat(u[1])) + (g[2] * Splat(u[2]) + g[3] * Splat(u[3]));
+    older += (p[7] * Splat(out[b - 7]) + p[6] * Splat(out[b - 6])) + p[5] * Splat(out[b - 5]);
+    const Lanes newest = (p[4] * Splat(previous[0]) + p[3] * Splat(previous[1])) +
+                         (p[2] * Splat(previous[2]) + p[1] * Splat(previous[3]));
+    previous = older + newest;
+    Store(out + b, previous);
   }
   std::copy(out, out + n, y);
   std::copy(buffer + n, buffer + n + kCelpOrder, memory);
@@ -110,43 +129,42 @@ inline void AllZero(const float c[kCelpOrder], float memory[kCelpOrder], const f
   std::copy(buffer + n, buffer + n + kCelpOrder, memory);
 }
 
-// y[i] = sum over j = 0..i of x[j] h[i-j], i < n (n <= 40): each output
-// sums its terms in increasing j.
+// Ten lanes of four: a whole subframe of accumulators in registers.
+struct Block40 {
+  Lanes v[kMaxBlock / 4];
+};
+
+// y[i] = sum over j = 0..i of x[j] h[i-j], i < n (n a multiple of 4, at most
+// 40), each output summing its terms in increasing j. Every step runs over
+// the whole block (h is zero before 0), so no loop depends on the data or on
+// j.
 inline void Convolve(const float* x, const float* h, float* y, int n) {
-  float hp[kMaxBlock + 4] = {};  // zeros past the end feed the lanes past n
-  float yp[kMaxBlock + 4] = {};
-  std::copy(h, h + n, hp);
+  float hz[2 * kMaxBlock] = {};  // hz[kMaxBlock + m] = h[m], zeros before
+  std::copy(h, h + n, hz + kMaxBlock);
+  Block40 acc{};
   for (int j = 0; j < n; ++j) {
     const Lanes xj = Splat(x[j]);
-    for (int m = 0; m < n - j; m += 4) Store(yp + j + m, Load(yp + j + m) + xj * Load(hp + m));
+    const float* hj = hz + kMaxBlock - j;  // hj[i] = h[i - j]
+#pragma GCC unroll 10
+    for (int q = 0; q < kMaxBlock / 4; ++q) acc.v[q] += xj * Load(hj + 4 * q);
   }
-  std::copy(yp, yp + n, y);
+  for (int q = 0; q < n / 4; ++q) Store(y + 4 * q, acc.v[q]);
 }
 
-// Four doubles side by side.
-typedef double DoubleLanes __attribute__((vector_size(32)));
-
-// d[i] = sum over k = i..n-1 of t[k] h[k-i], i < n (n <= 40), summed in
-// double (lane l sums the terms k - i = l mod 4): the target filtered
-// backwards through h.
+// d[i] = sum over k = i..n-1 of t[k] h[k-i], i < n (n a multiple of 4, at
+// most 40), summed in increasing k: the target filtered backwards through
+// h. As in Convolve every step runs over the whole block.
 inline void BackwardFilter(const float* t, const float* h, float* d, int n) {
-  double td[kMaxBlock + 4] = {};  // zeros past the end feed the lanes past n
-  double hd[kMaxBlock + 4] = {};
+  float hr[2 * kMaxBlock] = {};  // hr[kMaxBlock - 1 - m] = h[m], zeros after
+  for (int m = 0; m < n; ++m) hr[kMaxBlock - 1 - m] = h[m];
+  Block40 acc{};
   for (int k = 0; k < n; ++k) {
-    td[k] = t[k];
-    hd[k] = h[k];
+    const Lanes tk = Splat(t[k]);
+    const float* hk = hr + kMaxBlock - 1 - k;  // hk[i] = h[k - i]
+#pragma GCC unroll 10
+    for (int q = 0; q < kMaxBlock / 4; ++q) acc.v[q] += tk * Load(hk + 4 * q);
   }
-  for (int i = 0; i < n; ++i) {
-    DoubleLanes acc = {0.0, 0.0, 0.0, 0.0};
-    for (int k = i; k < n; k += 4) {
-      DoubleLanes tk;
-      DoubleLanes hk;
-      std::memcpy(&tk, td + k, sizeof tk);
-      std::memcpy(&hk, hd + k - i, sizeof hk);
-      acc += tk * hk;
-    }
-    d[i] = static_cast<float>((acc[0] + acc[1]) + (acc[2] + acc[3]));
-  }
+  for (int q = 0; q < n / 4; ++q) Store(d + 4 * q, acc.v[q]);
 }
 
 // c[k] w[k] for k = 0..19.

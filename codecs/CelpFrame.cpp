@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "codecs/CelpFilters.h"
 
@@ -95,20 +96,23 @@ constexpr int kPhaseBits = 3;
 constexpr int kPulseBits = 8;
 constexpr int32_t kNonNegativeGain = 32;  // the sign bit of the adaptive-gain field
 
+// Writes fields of up to 32 bits, most significant bit first.
 class BitWriter {
  public:
   explicit BitWriter(uint8_t* bytes) : bytes_(bytes) {}
   void Put(uint32_t value, int width) {
-    for (int b = width - 1; b >= 0; --b) {
-      if ((value >> b) & 1u) bytes_[at_ >> 3] |= static_cast<uint8_t>(0x80u >> (at_ & 7));
-      ++at_;
+    pending_ = (pending_ << width) | value;
+    count_ += width;
+    while (count_ >= 8) {
+      count_ -= 8;
+      *bytes_++ = static_cast<uint8_t>(pending_ >> count_);
     }
   }
-  int at() const { return at_; }
 
  private:
   uint8_t* bytes_;
-  int at_ = 0;
+  uint64_t pending_ = 0;
+  int count_ = 0;
 };
 
 // Reads fields of up to 24 bits, most significant bit first.
@@ -147,7 +151,6 @@ const float kCelpBandwidthExpansion[kCelpOrder] = {
 };
 
 void pack_celp_frame(const CelpFrameFields& fields, uint8_t frame[kCelpFrameBytes]) {
-  std::fill(frame, frame + kCelpFrameBytes, uint8_t{0});
   BitWriter bits(frame);
   bits.Put(3, 2);
   for (const IndexGroup& group : kGroups) {
@@ -217,26 +220,32 @@ void celp_reflection(const int32_t indices[kCelpOrder], const float previous[kCe
   }
 }
 
+namespace {
+
+// One order of the step-up recursion: a_i = a_i - k a_(M-i) for i < M on
+// the old values, then a_(M+1) = k. The order is a constant, so that the
+// whole recursion unrolls into straight code whose coefficients stay in
+// registers.
+template <int M>
+inline void StepUpOrder(float (&a)[kCelpOrder], float k) {
+  float old[M > 0 ? M : 1];
+#pragma GCC unroll 20
+  for (int i = 0; i < M; ++i) old[i] = a[i];
+#pragma GCC unroll 20
+  for (int i = 0; i < M; ++i) a[i] = old[i] - k * old[M - 1 - i];
+  a[M] = k;
+}
+
+template <int... M>
+inline void StepUp(float (&a)[kCelpOrder], const float* k, std::integer_sequence<int, M...>) {
+  (StepUpOrder<M>(a, k[M]), ...);
+}
+
+}  // namespace
+
 void celp_step_up(const float k[kCelpOrder], float a[kCelpOrder]) {
-  // r holds a reversed (r[19 - i] = a_(i+1)), so that a_(m-i) sits beside
-  // a_i in memory and each step is two straight updates, four lanes wide.
-  // Lanes past the current order compute values that are overwritten before
-  // they are read.
-  constexpr int kPad = 4;
-  float p[kCelpOrder + kPad] = {};
-  float r[kCelpOrder + kPad] = {};
-  for (int m = 0; m < kCelpOrder; ++m) {
-    const celp::Lanes km = celp::Splat(k[m]);
-    float* tail = r + kCelpOrder - m;
-    for (int i = 0; i < m; i += 4) {
-      const celp::Lanes ai = celp::Load(p + i);
-      const celp::Lanes ti = celp::Load(tail + i);
-      celp::Store(p + i, ai - km * ti);
-      celp::Store(tail + i, ti - km * ai);
-    }
-    p[m] = k[m];
-    r[kCelpOrder - 1 - m] = k[m];
-  }
+  float p[kCelpOrder] = {};
+  StepUp(p, k, std::make_integer_sequence<int, kCelpOrder>{});
   std::copy(p, p + kCelpOrder, a);
 }
 
