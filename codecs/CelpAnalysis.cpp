@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "codecs/CQlCELPCodec.h"
 #include "codecs/CelpFilters.h"
@@ -38,7 +40,7 @@ struct FrameAnalysis {
 };
 
 // Autocorrelation r[0..20] of the history (n samples) under the symmetric
-// Hamming window whose first half is `half`.
+// Hamming window whose first half is `half`, summed in double.
 void WindowedAutocorrelation(const float* history, const float* half, int n, double r[kLags]) {
   double u[kCelpMaxWindow + kLags] = {};
   for (int i = 0; i < n / 2; ++i) {
@@ -59,59 +61,112 @@ int32_t EnergyCode(double r0, int n) {
   return static_cast<int32_t>(std::clamp(code, -127.0, 127.0));
 }
 
-// a_i and a_(m-i) take each other's old value: update them as a pair, with
-// step(own, other) giving the new value.
-template <typename Step>
-void PairwiseUpdate(double* a, int m, Step step) {
-  for (int i = 1, j = m - 1; i <= j; ++i, --j) {
-    const double ai = a[i];
-    const double aj = a[j];
-    a[i] = step(ai, aj);
-    if (i != j) a[j] = step(aj, ai);
-  }
+// The recursions below run order by order with the order a constant, so
+// that each unrolls into straight code whose coefficients stay in registers.
+
+// One order M of the Levinson recursion on a[1..M-1]; false (and nothing
+// changed) when its reflection coefficient is not inside the unit circle.
+template <int M>
+bool LevinsonOrder(double (&a)[kLags], const double (&r)[kLags], double& err, double& k1) {
+  double acc = r[M];
+#pragma GCC unroll 20
+  for (int i = 1; i < M; ++i) acc -= a[i] * r[M - i];
+  const double km = acc / err;
+  if (!(std::fabs(km) < 1.0)) return false;
+  double old[M + 1];
+#pragma GCC unroll 21
+  for (int i = 0; i <= M; ++i) old[i] = a[i];
+#pragma GCC unroll 20
+  for (int i = 1; i < M; ++i) a[i] = old[i] - km * old[M - i];
+  a[M] = km;
+  err *= 1.0 - km * km;
+  if (M == 1) k1 = km;
+  return true;
+}
+
+template <int... M>
+double LevinsonOrders(double (&a)[kLags], const double (&r)[kLags], std::integer_sequence<int, M...>) {
+  double err = r[0];
+  double k1 = 0.0;
+  (LevinsonOrder<M + 1>(a, r, err, k1) && ...);  // stops at the first refused order
+  return k1;
 }
 
 // Levinson recursion into a[1..20]; stops at the first order whose
 // reflection coefficient is not inside the unit circle. Returns k1.
-double Levinson(const double r[kLags], double a[kLags]) {
-  std::fill(a, a + kLags, 0.0);
+double Levinson(const double (&r)[kLags], double (&a)[kLags]) {
+  std::fill(std::begin(a), std::end(a), 0.0);
   if (r[0] == 0.0) return 0.0;
-  double err = r[0];
-  double k1 = 0.0;
-  for (int m = 1; m <= kCelpOrder; ++m) {
-    double acc = r[m];
-    for (int i = 1; i < m; ++i) acc -= a[i] * r[m - i];
-    const double km = acc / err;
-    if (!(std::fabs(km) < 1.0)) break;
-    PairwiseUpdate(a, m, [km](double own, double other) { return own - km * other; });
-    a[m] = km;
-    err *= 1.0 - km * km;
-    if (m == 1) k1 = km;
-  }
-  return k1;
+  return LevinsonOrders(a, r, std::make_integer_sequence<int, kCelpOrder>{});
 }
 
-// Step-down recursion of a[1..20] into k[0..19]; a coefficient outside the
-// unit circle zeroes itself and every lower order.
-void StepDown(double a[kLags], double k[kCelpOrder]) {
-  for (int m = kCelpOrder; m >= 1; --m) {
-    const double km = a[m];
-    if (!(std::fabs(km) < 1.0)) {
-      std::fill(k, k + m, 0.0);
-      return;
-    }
-    k[m - 1] = km;
-    const double scale = 1.0 - km * km;
-    PairwiseUpdate(a, m, [km, scale](double own, double other) { return (own + km * other) / scale; });
+// One order M of the step-down recursion; false when the coefficient is not
+// inside the unit circle, which zeroes it and every lower order.
+template <int M>
+bool StepDownOrder(double (&a)[kLags], double (&k)[kCelpOrder]) {
+  const double km = a[M];
+  if (!(std::fabs(km) < 1.0)) {
+    std::fill(k, k + M, 0.0);
+    return false;
   }
+  k[M - 1] = km;
+  const double scale = 1.0 - km * km;
+  double old[M + 1];
+#pragma GCC unroll 21
+  for (int i = 0; i <= M; ++i) old[i] = a[i];
+#pragma GCC unroll 20
+  for (int i = 1; i < M; ++i) a[i] = (old[i] + km * old[M - i]) / scale;
+  return true;
+}
+
+template <int... M>
+void StepDownOrders(double (&a)[kLags], double (&k)[kCelpOrder], std::integer_sequence<int, M...>) {
+  (StepDownOrder<kCelpOrder - M>(a, k) && ...);  // from order 20 down
+}
+
+// Step-down recursion of a[1..20] into k[0..19].
+void StepDown(double (&a)[kLags], double (&k)[kCelpOrder]) {
+  StepDownOrders(a, k, std::make_integer_sequence<int, kCelpOrder>{});
+}
+
+// y[n] = x[n] - x[n-1] + 0.985 y[n-1] four outputs at a time: with
+// d = x[n] - x[n-1], y[l] = sum over i <= l of 0.985^(l-i) d[i] + 0.985^(l+1)
+// y[-1], so that each block waits for the one before through one product.
+void HighPass(const int16_t* pcm, int n, float& previous_input, float& previous_output, float* out) {
+  constexpr float a1 = kHighPassPole;
+  constexpr float a2 = a1 * a1;
+  constexpr float a3 = a2 * a1;
+  constexpr float a4 = a3 * a1;
+  const celp::Lanes g[4] = {
+      {1.0f, a1, a2, a3}, {0.0f, 1.0f, a1, a2}, {0.0f, 0.0f, 1.0f, a1}, {0.0f, 0.0f, 0.0f, 1.0f}};
+  const celp::Lanes carry = {a1, a2, a3, a4};
+  float x1 = previous_input;
+  float y1 = previous_output;
+  for (int b = 0; b < n; b += 4) {
+    float d[4];
+    for (int l = 0; l < 4; ++l) {
+      const float x = pcm[b + l];
+      d[l] = x - x1;
+      x1 = x;
+    }
+    const celp::Lanes y = ((g[0] * celp::Splat(d[0]) + g[1] * celp::Splat(d[1])) +
+                           (g[2] * celp::Splat(d[2]) + g[3] * celp::Splat(d[3]))) +
+                          carry * celp::Splat(y1);
+    celp::Store(out + b, y);
+    y1 = y[3];
+  }
+  previous_input = x1;
+  previous_output = y1;
 }
 
 // Step up from the window's lowest level while k is above the level's
 // threshold.
 int32_t QuantiseReflection(double k, int i) {
-  int level = kCelpWindows[i].lo;
-  while (level < kCelpWindows[i].hi && k > kCelpGridThreshold[level]) ++level;
-  return level - kCelpWindows[i].lo;
+  // The thresholds rise: the steps taken are the thresholds below k.
+  int32_t steps = 0;
+  for (int level = kCelpWindows[i].lo; level < kCelpWindows[i].hi; ++level)
+    steps += k > kCelpGridThreshold[level] ? 1 : 0;
+  return steps;
 }
 
 // The pulse positions of the subframe: the phase with the most target
@@ -151,14 +206,7 @@ void CQlCELPCodec::EncodeCELPFrame(const int16_t* pcm, uint8_t* coded) {
 
   // The high-passed input joins the end of the analysis history.
   std::memmove(e.analysis, e.analysis + frame, sizeof(float) * static_cast<size_t>(window - frame));
-  float* fresh = e.analysis + window - frame;
-  for (int n = 0; n < frame; ++n) {
-    const float x = pcm[n];
-    const float y = x - e.previous_input + kHighPassPole * e.previous_highpass;
-    fresh[n] = y;
-    e.previous_input = x;
-    e.previous_highpass = y;
-  }
+  HighPass(pcm, frame, e.previous_input, e.previous_highpass, e.analysis + window - frame);
 
   double r[kLags];
   WindowedAutocorrelation(e.analysis, e.window, window, r);

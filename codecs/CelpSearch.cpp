@@ -1,6 +1,7 @@
 #include "codecs/CelpSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -28,10 +29,12 @@ static_assert(std::size(kFixedGainThresholds) == kCelpFixedGainLevels - 1);
 constexpr float kRelativeGainThresholds[] = {0.25f, 0.5378f, 0.7795f, 1.023f, 1.3356f, 1.8869f, 4.2f};
 static_assert(std::size(kRelativeGainThresholds) == kCelpRelativeGainLevels - 1);
 
+// The thresholds rise, so the first index whose threshold is not below the
+// value is the count of thresholds below it.
 template <size_t N>
 int32_t Quantise(const float (&thresholds)[N], float value) {
   int32_t i = 0;
-  while (i < static_cast<int32_t>(N) && value > thresholds[i]) ++i;
+  for (float threshold : thresholds) i += value > threshold ? 1 : 0;
   return i;
 }
 
@@ -56,34 +59,89 @@ class BestScore {
   int32_t index_ = -1;
 };
 
-// The inverse tilted energies 1 / (tiny + sum of u[n]^2), u[n] = x[n] +
-// tilt u[n-1], of the candidates x[n] = start[n - 3 e], e < Q, n < L. Four
-// candidates run side by side: lane l of group g is candidate 4 g + l, and
-// table[j] holds start[j], start[j - 3], start[j - 6] and start[j - 9], the
-// lanes' samples at one step. Lanes past Q read samples that exist (the
-// history reaches four candidates further back) and are dropped.
-void InverseTiltedEnergies(const float* start, const CelpGeometry& geometry, float tilt, float* inverse) {
-  constexpr int kLanes = 4;
-  constexpr int kMaxGroups = (kCelpMaxCandidates + kLanes - 1) / kLanes;
-  constexpr int kGroupStep = 3 * kLanes;  // samples between the first candidates of two groups
-  const int length = geometry.subframe;
-  const int count = geometry.candidates;
-  const int groups = (count + kLanes - 1) / kLanes;
-  const int lowest = -kGroupStep * (groups - 1);
-  celp::Lanes table[kCelpMaxSubframe + kGroupStep * (kMaxGroups - 1)];
-  for (int j = lowest; j < length; ++j) {
-    table[j - lowest] = celp::Lanes{start[j], start[j - 3], start[j - 6], start[j - 9]};
-  }
-  celp::Lanes u[kMaxGroups] = {};
-  celp::Lanes energy[kMaxGroups] = {};
-  const celp::Lanes tilts = celp::Splat(tilt);
-  for (int n = 0; n < length; ++n) {
-    for (int g = 0; g < groups; ++g) {
-      u[g] = table[n - kGroupStep * g - lowest] + tilts * u[g];
-      energy[g] += u[g] * u[g];
+constexpr int kLanes = 4;
+constexpr int kMaxGroups = (kCelpMaxCandidates + kLanes - 1) / kLanes;
+
+// The history as three decimated, reversed sequences, so that the samples
+// of four neighbouring candidates (3 apart) at one step lie side by side:
+// phase f, place u holds history[top - f - 3 u], top the newest sample any
+// candidate reaches.
+class CandidateLanes {
+ public:
+  CandidateLanes(const float* history, const CelpGeometry& geometry)
+      : top_(geometry.max_lag_index + geometry.subframe - 1) {
+    const int groups = (geometry.candidates + kLanes - 1) / kLanes;
+    // The oldest sample: row 2, the last lane of the last group.
+    const int oldest = geometry.max_lag_index - 2 * geometry.subframe - 3 * (kLanes * groups - 1);
+    for (int f = 0; f < 3; ++f) {
+      for (int u = 0; top_ - f - 3 * u >= oldest; ++u) phases_[f][u] = history[top_ - f - 3 * u];
     }
   }
-  for (int e = 0; e < count; ++e) inverse[e] = 1.0f / (kCelpTiny + energy[e / kLanes][e % kLanes]);
+  // The samples at step 0 of the candidates 0, 1, 2, ... of the row whose
+  // first candidate starts at history[start]; Step moves on by one.
+  class Cursor {
+   public:
+    Cursor(const CandidateLanes& lanes, int start)
+        : lanes_(lanes), back_(lanes.top_ - start), phase_(back_ % 3), place_(back_ / 3) {}
+    const float* Samples() const { return lanes_.phases_[phase_] + place_; }
+    void Step() {
+      if (--phase_ < 0) {
+        phase_ = 2;
+        --place_;
+      }
+    }
+
+   private:
+    const CandidateLanes& lanes_;
+    int back_;
+    int phase_;
+    int place_;
+  };
+
+ private:
+  int top_;
+  float phases_[3][(kCelpMaxHistory + 3 * kLanes) / 3 + 1] = {};
+};
+
+// Correlation with d and, when `energies` is given, the inverse tilted
+// energy 1 / (tiny + sum of u[n]^2), u[n] = x[n] + tilt u[n-1], of each
+// candidate x[n] = history[start + n - 3 e] of one row, four candidates side
+// by side in each of the `Groups`. Lanes past Q compute values that are
+// dropped.
+template <int Groups>
+void RowPass(const CandidateLanes& lanes, int start, const float* d, const CelpGeometry& geometry, float tilt,
+             float* correlation, float* energies) {
+  celp::Lanes c[Groups] = {};
+  celp::Lanes u[Groups] = {};
+  celp::Lanes energy[Groups] = {};
+  const celp::Lanes tilts = celp::Splat(tilt);
+  CandidateLanes::Cursor cursor(lanes, start);
+  for (int n = 0; n < geometry.subframe; ++n, cursor.Step()) {
+    const float* x = cursor.Samples();
+    const celp::Lanes dn = celp::Splat(d[n]);
+    for (int g = 0; g < Groups; ++g) {
+      const celp::Lanes v = celp::Load(x + kLanes * g);
+      c[g] += v * dn;
+      if (energies != nullptr) {
+        u[g] = v + tilts * u[g];
+        energy[g] += u[g] * u[g];
+      }
+    }
+  }
+  for (int e = 0; e < geometry.candidates; ++e) {
+    correlation[e] = c[e / kLanes][e % kLanes];
+    if (energies != nullptr) energies[e] = 1.0f / (kCelpTiny + energy[e / kLanes][e % kLanes]);
+  }
+}
+
+void RowPass(const CandidateLanes& lanes, int start, const float* d, const CelpGeometry& geometry, float tilt,
+             float* correlation, float* energies) {
+  static_assert(kMaxGroups == 4);
+  if (geometry.candidates > 2 * kLanes) {
+    RowPass<4>(lanes, start, d, geometry, tilt, correlation, energies);
+  } else {
+    RowPass<2>(lanes, start, d, geometry, tilt, correlation, energies);
+  }
 }
 
 }  // namespace
@@ -96,16 +154,15 @@ int32_t cba_preselection(const float* history, const float* d, const CelpGeometr
     std::copy(cache[1], cache[1] + count, cache[2]);
     std::copy(cache[0], cache[0] + count, cache[1]);
   }
-  const int rows = all_rows ? kCelpCandidateRows : 1;
-  for (int r = 0; r < rows; ++r)
-    InverseTiltedEnergies(history + geometry.max_lag_index - r * length, geometry, tilt, cache[r]);
+  const CandidateLanes lanes(history, geometry);
   BestScore best("cba_preselection");
   for (int r = 0; r < kCelpCandidateRows; ++r) {
-    for (int e = 0; e < count; ++e) {
-      const int32_t index = r * length + 3 * e;
-      const float c = celp::Dot(history + geometry.max_lag_index - index, d, length);
-      best.Offer(c * c * cache[r][e], index);
-    }
+    float correlation[kCelpMaxCandidates];
+    const bool fresh = all_rows || r == 0;
+    RowPass(lanes, geometry.max_lag_index - r * length, d, geometry, tilt, correlation,
+            fresh ? cache[r] : nullptr);
+    for (int e = 0; e < count; ++e)
+      best.Offer(correlation[e] * correlation[e] * cache[r][e], r * length + 3 * e);
   }
   return best.Index();
 }
@@ -123,8 +180,10 @@ CelpAdaptiveChoice cba_search(const float* history, const float* h, const float*
     if (index == first) {
       celp::Convolve(segment, h, y, length);
     } else {
-      for (int n = length - 1; n > 0; --n) y[n] = y[n - 1] + segment[0] * h[n];
-      y[0] = segment[0] * h[0];
+      float shifted[kCelpMaxSubframe];
+      shifted[0] = segment[0] * h[0];
+      for (int n = 1; n < length; ++n) shifted[n] = y[n - 1] + segment[0] * h[n];
+      std::copy(shifted, shifted + length, y);
     }
     const float c = celp::Dot(y, t, length);
     const float energy = kCelpTiny + celp::Dot(y, y, length);
@@ -184,43 +243,52 @@ int32_t cbf_preselection(const float* d2, const CelpPulseFrame& pulses, float ti
   for (int j = 0, at = 1; j < kCelpPulses; ++j) {
     if (j != pulses.marked) order[at++] = j;
   }
-  float match[kCelpPulses];  // s_j d2[p_j]
-  for (int j = 0; j < kCelpPulses; ++j) {
-    match[j] = static_cast<float>(pulses.signs[j]) * d2[pulses.phase + j * pulses.spacing];
+  auto pair_of = [&pair](int i, int j) { return i < j ? pair[i][j] : pair[j][i]; };
+
+  // Pattern b adds to pattern b less its lowest bit k that pulse's match, its
+  // own energy with its pairing to the marked pulse, and its pairings to the
+  // pulses of the higher bits.
+  float correlation[kCelpPatterns];
+  float energy[kCelpPatterns];
+  const int marked = order[0];
+  correlation[0] = static_cast<float>(pulses.signs[marked]) * d2[pulses.phase + marked * pulses.spacing];
+  energy[0] = pair[marked][marked];
+  for (int b = 1; b < kCelpPatterns; ++b) {
+    const int k = std::countr_zero(static_cast<unsigned>(b));
+    const int rest = b & (b - 1);
+    const int j = order[k + 1];
+    float added = pair[j][j] + pair_of(marked, j);
+    for (int bit = k + 1; bit < kCelpPulses - 1; ++bit) {
+      if ((rest >> bit) & 1) added += pair_of(order[bit + 1], j);
+    }
+    correlation[b] =
+        correlation[rest] + static_cast<float>(pulses.signs[j]) * d2[pulses.phase + j * pulses.spacing];
+    energy[b] = energy[rest] + added;
   }
 
   BestScore best("cbf_preselection");
-  for (int b = 0; b < kCelpPatterns; ++b) {
-    bool present[kCelpPulses] = {};
-    present[order[0]] = true;
-    for (int bit = 0; bit < kCelpPulses - 1; ++bit) present[order[bit + 1]] = ((b >> bit) & 1) != 0;
-    float correlation = 0.0f;
-    float energy = 0.0f;
-    for (int j = 0; j < kCelpPulses; ++j) {
-      if (!present[j]) continue;
-      correlation += match[j];
-      for (int i = 0; i <= j; ++i) {
-        if (present[i]) energy += pair[i][j];
-      }
-    }
-    best.Offer(correlation * correlation / (kCelpTiny + energy), b);
-  }
+  for (int b = 0; b < kCelpPatterns; ++b)
+    best.Offer(correlation[b] * correlation[b] / (kCelpTiny + energy[b]), b);
   return best.Index();
 }
 
 CelpFixedChoice cbf_search(const int8_t signs[kCelpPulses], const CelpPulseFrame& pulses, const float* h,
                            const float* t2, int32_t subframe, float reference, int32_t length) {
   CelpFixedChoice choice{};
-  // The pattern through 1 / Aw(z): a sum of shifted impulse responses.
-  float* y = choice.filtered;
+  // The pattern through 1 / Aw(z): a sum of shifted impulse responses, each
+  // over the whole block (h is zero before 0; an absent pulse adds zeros).
+  float hz[2 * kCelpMaxSubframe] = {};  // hz[L + m] = h[m]
+  std::copy(h, h + length, hz + kCelpMaxSubframe);
+  celp::Block40 y{};
   for (int j = 0; j < kCelpPulses; ++j) {
-    const int at = pulses.phase + j * pulses.spacing;
-    if (signs[j] == 0 || at >= length) continue;
-    const float s = signs[j];
-    for (int n = at; n < length; ++n) y[n] += s * h[n - at];
+    const celp::Lanes s = celp::Splat(static_cast<float>(signs[j]));
+    const float* hj = hz + kCelpMaxSubframe - (pulses.phase + j * pulses.spacing);
+    for (int q = 0; q < kCelpMaxSubframe / 4; ++q) y.v[q] += s * celp::Load(hj + 4 * q);
   }
-  const float c = celp::Dot(y, t2, length);
-  const float energy = kCelpTiny + celp::Dot(y, y, length);
+  for (int q = 0; q < length / 4; ++q) celp::Store(choice.filtered + 4 * q, y.v[q]);
+  const float* filtered = choice.filtered;
+  const float c = celp::Dot(filtered, t2, length);
+  const float energy = kCelpTiny + celp::Dot(filtered, filtered, length);
   const float g = c / energy;
   if (subframe == 0) {
     choice.index = Quantise(kFixedGainThresholds, g);
