@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -18,25 +17,20 @@
 #include "codecs/CQlCELPCodec.h"
 #include "codecs/CelpFrame.h"
 #include "codecs/celp_test_util.h"
+#include "codecs/speech_test_util.h"
 
 namespace {
 
 std::atomic<std::uint64_t> g_allocations{0};
 
-std::vector<int16_t> MakeSpeech(int rate) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("celp_bench_" + std::to_string(std::rand()));
-  std::filesystem::create_directories(folder);
-  std::vector<int16_t> speech = celp_test::SpokenSentences(rate, folder.string());
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return speech.empty() ? celp_test::VoicedSignal(rate, 8.0) : speech;
-}
-
+// The spoken sentences, or a synthetic voiced signal when espeak-ng or sox
+// is missing.
 const std::vector<int16_t>& Speech(int rate) {
-  static const std::vector<int16_t> wide = MakeSpeech(16000);
-  static const std::vector<int16_t> narrow = MakeSpeech(8000);
-  return rate == 16000 ? wide : narrow;
+  static const std::vector<int16_t> synthetic_wide = celp_test::VoicedSignal(16000, 8.0);
+  static const std::vector<int16_t> synthetic_narrow = celp_test::VoicedSignal(8000, 8.0);
+  const std::vector<int16_t>& spoken = rate == 16000 ? codec_test::Speech16k() : codec_test::Speech8k();
+  if (!spoken.empty()) return spoken;
+  return rate == 16000 ? synthetic_wide : synthetic_narrow;
 }
 
 void Report(benchmark::State& state, int rate, std::size_t samples, std::uint64_t allocations,

@@ -9,7 +9,7 @@
 #include "codecs/CQlCELPCodec.h"
 #include "codecs/CelpFrame.h"
 #include "codecs/celp_test_util.h"
-#include "codecs/codec_test_util.h"
+#include "codecs/speech_test_util.h"
 
 namespace {
 
@@ -22,12 +22,10 @@ struct SpeechCase {
 class CelpSpeechTest : public testing::TestWithParam<SpeechCase> {};
 
 TEST_P(CelpSpeechTest, RoundTripKeepsTheSegmentalSnrAboveItsFloor) {
-  if (!celp_test::HaveTool("espeak-ng") || !celp_test::HaveTool("sox")) {
-    GTEST_SKIP() << "espeak-ng or sox not installed (scripts/install-deps)";
-  }
-  codec_test::TempFolder folder;
-  const std::vector<int16_t> speech = celp_test::SpokenSentences(GetParam().rate, folder.File(""));
-  ASSERT_GT(speech.size(), static_cast<size_t>(GetParam().rate * 3)) << "espeak-ng and sox made no speech";
+  const std::vector<int16_t>& speech =
+      GetParam().rate == 16000 ? codec_test::Speech16k() : codec_test::Speech8k();
+  ASSERT_GT(speech.size(), static_cast<size_t>(GetParam().rate * 3))
+      << "espeak-ng and sox make the speech (scripts/install-deps)";
 
   CQlCELPCodec codec;
   ASSERT_TRUE(codec.ResetCodec(GetParam().rate));
@@ -46,7 +44,7 @@ TEST_P(CelpSpeechTest, RoundTripKeepsTheSegmentalSnrAboveItsFloor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, CelpSpeechTest,
-                         testing::Values(SpeechCase{16000, 220, 7.5}, SpeechCase{8000, 110, 7.0}),
+                         testing::Values(SpeechCase{16000, 220, 7.5}, SpeechCase{8000, 110, 7.3}),
                          [](const testing::TestParamInfo<SpeechCase>& param) {
                            return "Hz" + std::to_string(param.param.rate);
                          });

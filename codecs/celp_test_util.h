@@ -1,18 +1,13 @@
 // Test material of the CELP tests and benchmark: a synthetic voiced signal,
-// speech spoken by espeak-ng at the wanted rate, and the segmental
-// signal-to-noise ratio of a coded round trip.
+// the segmental signal-to-noise ratio of a coded round trip and the delay
+// that best aligns output with input. (Speech: speech_test_util.h.)
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace celp_test {
@@ -49,32 +44,6 @@ inline std::vector<int16_t> VoicedSignal(int rate, double seconds, unsigned seed
     out[i] = static_cast<int16_t>(std::clamp(v * 12.0 * envelope, -32000.0, 32000.0));
   }
   return out;
-}
-
-inline bool HaveTool(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A few seconds of English spoken by espeak-ng, resampled by sox to `rate`;
-// empty when a tool is missing or fails. `folder` takes the files.
-inline std::vector<int16_t> SpokenSentences(int rate, const std::string& folder) {
-  const std::string wav = folder + "/speech.wav";
-  const std::string raw = folder + "/speech_" + std::to_string(rate) + ".raw";
-  const std::string speak =
-      "espeak-ng -v en -s 150 -w '" + wav +
-      "' 'The quick brown fox jumps over the lazy dog. Please record your dictation after the tone, "
-      "and speak clearly into the microphone.' >/dev/null 2>&1";
-  const std::string resample = "sox '" + wav + "' -r " + std::to_string(rate) +
-                               " -t raw -e signed -b 16 -c 1 '" + raw + "' >/dev/null 2>&1";
-  if (std::system(speak.c_str()) != 0 || std::system(resample.c_str()) != 0) return {};
-  std::ifstream in(raw, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> samples(bytes.size() / 2);
-  for (size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
-                                      (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
-  }
-  return samples;
 }
 
 // Mean over the 10 ms frames whose input is not near silence (mean square
