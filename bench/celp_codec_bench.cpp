@@ -9,19 +9,15 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
-#include <string>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "codecs/CQlCELPCodec.h"
 #include "codecs/CelpFrame.h"
 #include "codecs/celp_test_util.h"
 #include "codecs/speech_test_util.h"
 
 namespace {
-
-std::atomic<std::uint64_t> g_allocations{0};
 
 // The spoken sentences, or a synthetic voiced signal when espeak-ng or sox
 // is missing.
@@ -42,42 +38,56 @@ void Report(benchmark::State& state, int rate, std::size_t samples, std::uint64_
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames * state.iterations()));
 }
 
-void CelpEncode(benchmark::State& state, int rate) {
-  const std::vector<int16_t>& pcm = Speech(rate);
+// The speech of one rate with its frames coded once, and a codec for the
+// rate.
+struct CelpMaterial {
+  explicit CelpMaterial(int rate) : pcm(Speech(rate)) {
+    codec.ResetCodec(rate);
+    frame = static_cast<std::size_t>(codec.geometry().frame);
+    frames = pcm.size() / frame;
+    coded.resize(frames * kCelpFrameBytes);
+    decoded.resize(frames * frame);
+    codec.EncodeFrames(pcm.data(), coded.data(), count());
+  }
+  int count() const { return static_cast<int>(frames * 10); }
+
+  const std::vector<int16_t>& pcm;
   CQlCELPCodec codec;
-  codec.ResetCodec(rate);
-  const int frame = codec.geometry().frame;
-  const auto frames = pcm.size() / static_cast<std::size_t>(frame);
-  std::vector<uint8_t> coded(frames * kCelpFrameBytes);
+  std::size_t frame = 0;
+  std::size_t frames = 0;
+  std::vector<uint8_t> coded;
+  std::vector<int16_t> decoded;
+};
+
+// Runs `body` (all frames of the material) once per iteration, counting the
+// allocations it makes.
+template <typename Body>
+void TimeFrames(benchmark::State& state, int rate, const CelpMaterial& material, Body body) {
   std::uint64_t allocations = 0;
   for (auto _ : state) {
-    codec.ResetPCMToCELP();
     const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
-    codec.EncodeFrames(pcm.data(), coded.data(), static_cast<int>(frames * 10));
+    body();
     allocations += g_allocations.load(std::memory_order_relaxed) - before;
-    benchmark::DoNotOptimize(coded.data());
   }
-  Report(state, rate, frames * static_cast<std::size_t>(frame), allocations, frames);
+  Report(state, rate, material.frames * material.frame, allocations, material.frames);
+}
+
+void CelpEncode(benchmark::State& state, int rate) {
+  CelpMaterial m(rate);
+  TimeFrames(state, rate, m, [&m] {
+    m.codec.ResetPCMToCELP();
+    m.codec.EncodeFrames(m.pcm.data(), m.coded.data(), m.count());
+    benchmark::DoNotOptimize(m.coded.data());
+  });
 }
 
 void CelpDecode(benchmark::State& state, int rate) {
-  const std::vector<int16_t>& pcm = Speech(rate);
-  CQlCELPCodec codec;
-  codec.ResetCodec(rate);
-  const int frame = codec.geometry().frame;
-  const auto frames = pcm.size() / static_cast<std::size_t>(frame);
-  std::vector<uint8_t> coded(frames * kCelpFrameBytes);
-  codec.EncodeFrames(pcm.data(), coded.data(), static_cast<int>(frames * 10));
-  std::vector<int16_t> decoded(frames * static_cast<std::size_t>(frame));
-  std::uint64_t allocations = 0;
-  for (auto _ : state) {
-    codec.ResetCELPToPCM();
-    const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
-    codec.DecodeFrames(coded.data(), decoded.data(), static_cast<int>(frames * 10));
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
-    benchmark::DoNotOptimize(decoded.data());
-  }
-  Report(state, rate, decoded.size(), allocations, frames);
+  CelpMaterial m(rate);
+  TimeFrames(state, rate, m, [&m] {
+    m.codec.ResetCELPToPCM();
+    m.codec.DecodeFrames(m.coded.data(), m.decoded.data(), m.count());
+    benchmark::DoNotOptimize(m.decoded.data());
+  });
 }
 
 class SpeexWideband {
@@ -185,18 +195,3 @@ BENCHMARK(BM_CelpEncode8k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CelpDecode8k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Counts every heap allocation of the program. (g++ takes the malloc/free
-// pair of a replaced operator new and delete for a mismatch.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}

@@ -68,13 +68,11 @@ CQlCELPCodec::CQlCELPCodec() {
 }
 
 bool CQlCELPCodec::ResetEncoder() {
-  InitEncoderState();
-  return true;
+  return ResetPCMToCELP();
 }
 
 bool CQlCELPCodec::ResetDecoder() {
-  InitDecoderState();
-  return true;
+  return ResetCELPToPCM();
 }
 
 bool CQlCELPCodec::Encode(const int16_t* pcm, uint8_t* coded, int count, uint32_t* level) {

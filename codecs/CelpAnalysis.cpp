@@ -20,17 +20,7 @@ constexpr float kHighPassPole = 0.985f;
 constexpr float kTiltFactor = 0.8f;
 constexpr int kLags = kCelpOrder + 1;
 
-constexpr std::array<float, kCelpOrder> PowersOf(double base) {
-  std::array<float, kCelpOrder> powers{};
-  double p = 1.0;
-  for (int k = 0; k < kCelpOrder; ++k) {
-    p *= base;
-    powers[static_cast<size_t>(k)] = static_cast<float>(p);
-  }
-  return powers;
-}
-
-constexpr auto kWeighting = PowersOf(0.8);
+constexpr auto kWeighting = celp_powers(0.8);
 
 // What the analysis of a frame hands to the subframes.
 struct FrameAnalysis {

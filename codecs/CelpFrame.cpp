@@ -27,19 +27,6 @@ namespace {
 
 constexpr int kCelpMaxLength = 40;  // the longest subframe
 
-// Repeated multiplication in double, then rounded once to single precision.
-constexpr std::array<float, kCelpOrder> Powers(double base) {
-  std::array<float, kCelpOrder> powers{};
-  double p = 1.0;
-  for (int k = 0; k < kCelpOrder; ++k) {
-    p *= base;
-    powers[static_cast<size_t>(k)] = static_cast<float>(p);
-  }
-  return powers;
-}
-
-constexpr auto kBandwidthExpansion = Powers(0.9883);
-
 // The grid in half steps: v(j) at 2 j, t(j) (between v(j) and v(j + 1)) at
 // 2 j + 1.
 constexpr std::array<float, 2 * kCelpGridLevels - 1> HalfSteps() {
@@ -141,14 +128,6 @@ int32_t Clamp(int32_t value, int32_t hi) {
 }
 
 }  // namespace
-
-const float kCelpBandwidthExpansion[kCelpOrder] = {
-    kBandwidthExpansion[0],  kBandwidthExpansion[1],  kBandwidthExpansion[2],  kBandwidthExpansion[3],
-    kBandwidthExpansion[4],  kBandwidthExpansion[5],  kBandwidthExpansion[6],  kBandwidthExpansion[7],
-    kBandwidthExpansion[8],  kBandwidthExpansion[9],  kBandwidthExpansion[10], kBandwidthExpansion[11],
-    kBandwidthExpansion[12], kBandwidthExpansion[13], kBandwidthExpansion[14], kBandwidthExpansion[15],
-    kBandwidthExpansion[16], kBandwidthExpansion[17], kBandwidthExpansion[18], kBandwidthExpansion[19],
-};
 
 void pack_celp_frame(const CelpFrameFields& fields, uint8_t frame[kCelpFrameBytes]) {
   BitWriter bits(frame);

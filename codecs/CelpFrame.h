@@ -10,6 +10,7 @@
 // followed by 16 filter-bank bytes that the CELP decoder does not read.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -134,5 +135,17 @@ int32_t celp_pulse_code(const int8_t signs[kCelpPulses]);
 void celp_frame_envelope(const uint8_t frame[kCelpFrameBytes], int32_t window_length, float a[kCelpOrder],
                          float* power);
 
-// 0.9883^k for k = 1..20 (index k - 1), the analysis's bandwidth expansion.
-extern const float kCelpBandwidthExpansion[kCelpOrder];
+// base^k for k = 1..20 (index k - 1): repeated multiplication in double,
+// each power rounded once to single precision.
+constexpr std::array<float, kCelpOrder> celp_powers(double base) {
+  std::array<float, kCelpOrder> powers{};
+  double p = 1.0;
+  for (size_t k = 0; k < powers.size(); ++k) {
+    p *= base;
+    powers[k] = static_cast<float>(p);
+  }
+  return powers;
+}
+
+// 0.9883^k, the analysis's bandwidth expansion.
+inline constexpr std::array<float, kCelpOrder> kCelpBandwidthExpansion = celp_powers(0.9883);
