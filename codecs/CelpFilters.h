@@ -97,10 +97,17 @@ inline void AllPole(const float c[kCelpOrder], float memory[kCelpOrder], const f
   float* out = buffer + kCelpOrder;
   Lanes previous = Load(out - 4);  // y[-4] .. y[-1]
   for (int b = 0; b < n; b += 4) {
-    Lanes far = Splat(0.0f);
-#pragma GCC unroll 13
-    for (int k = kCelpOrder; k > kNear; --k) far += far_taps[k - kNear - 1] * Load(out + b - k);
-    const Lanes u = Load(x + b) + far;
+    // Two partial sums (taps 20, 18, .. and 19, 17, ..) halve the chain of
+    // additions.
+    Lanes far_even = Splat(0.0f);
+    Lanes far_odd = Splat(0.0f);
+#pragma GCC unroll 7
+    for (int k = kCelpOrder; k > kNear + 1; k -= 2) {
+      far_even += far_taps[k - kNear - 1] * Load(out + b - k);
+      far_odd += far_taps[k - kNear - 2] * Load(out + b - k + 1);
+    }
+    far_even += far_taps[0] * Load(out + b - kNear - 1);
+    const Lanes u = Load(x + b) + (far_even + far_odd);
     Lanes older = (g[0] * Splat(u[0]) + g[1] * Splat(u[1])) + (g[2] * Splat(u[2]) + g[3] * Splat(u[3]));
     older += (p[7] * Splat(out[b - 7]) + p[6] * Splat(out[b - 6])) + p[5] * Splat(out[b - 5]);
     const Lanes newest = (p[4] * Splat(previous[0]) + p[3] * Splat(previous[1])) +
@@ -121,10 +128,16 @@ inline void AllZero(const float c[kCelpOrder], float memory[kCelpOrder], const f
   const float* in = buffer + kCelpOrder;
   const SplatCoefficients cs(c);
   for (int b = 0; b < n; b += 4) {
-    Lanes sum = Splat(0.0f);
-#pragma GCC unroll 20
-    for (int k = kCelpOrder; k >= 1; --k) sum += cs.lanes[k - 1] * Load(in + b - k);
-    Store(y + b, Load(in + b) - sum);
+    // Two partial sums (taps 20, 18, .. and 19, 17, ..) halve the chain of
+    // additions.
+    Lanes even = Splat(0.0f);
+    Lanes odd = Splat(0.0f);
+#pragma GCC unroll 10
+    for (int k = kCelpOrder; k >= 2; k -= 2) {
+      even += cs.lanes[k - 1] * Load(in + b - k);
+      odd += cs.lanes[k - 2] * Load(in + b - k + 1);
+    }
+    Store(y + b, Load(in + b) - (even + odd));
   }
   std::copy(buffer + n, buffer + n + kCelpOrder, memory);
 }

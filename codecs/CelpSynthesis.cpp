@@ -65,13 +65,12 @@ void CQlCELPCodec::PostFilter(const float a[kCelpOrder], const float* s, int16_t
   celp::AllPole(denominator, d.postfilter_output, y, y, length);
 
   const float g = d.postfilter_gain;
+  float before[celp::kMaxBlock + 1];  // y[n-1]
+  before[0] = d.postfilter_previous;
+  std::copy(y, y + length, before + 1);
   float out[celp::kMaxBlock];
-  float previous = d.postfilter_previous;
-  for (int n = 0; n < length; ++n) {
-    out[n] = (y[n] - kPostFilterTilt * previous) * g;
-    previous = y[n];
-  }
-  d.postfilter_previous = previous;
+  for (int n = 0; n < length; ++n) out[n] = (y[n] - kPostFilterTilt * before[n]) * g;
+  d.postfilter_previous = y[length - 1];
   for (int n = 0; n < length; ++n) pcm[n] = float_to_pcm16(out[n]);
   const float input_energy = celp::Dot(s, s, length);
   const float output_energy = celp::Dot(out, out, length);
