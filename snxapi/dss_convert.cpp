@@ -7,6 +7,7 @@
 #include "platform/mmio/win_mmio.h"
 #include "platform/system/win_crt.h"
 #include "platform/system/win_file.h"
+#include "snxapi/internal.h"
 #include "snxapi/snx_error.h"
 #include "snxapi/spoken_instruction_markers.h"
 #include "snxapi/tkr2_header.h"
@@ -19,18 +20,6 @@ constexpr DWORD kUnit = 42;
 constexpr DWORD kMarkersSize = 256;
 constexpr DWORD kRawHeaderSize = 1024;
 constexpr DWORD kHeader2IdOffset = 16;
-
-// The destination's name: the given one when it names a file, else the
-// source's with `extension`.
-std::string DestinationName(LPCSTR source, LPCSTR destination, const char* extension,
-                            const char* no_extension) {
-  char drive[_MAX_DRIVE] = {}, dir[_MAX_DIR] = {}, name[_MAX_FNAME] = {}, ext[_MAX_EXT] = {};
-  if (destination) _splitpath(destination, nullptr, nullptr, name, nullptr);
-  if (destination && name[0] != '\0') return destination;
-  _splitpath(source, drive, dir, name, ext);
-  if (ext[0] == '\0') SNX_RAISE(SNX_ERR, no_extension);
-  return std::string(drive) + dir + name + extension;
-}
 
 WAVEFORMATEX Coded(WORD tag, DWORD rate, DWORD bytes_per_second, WORD align) {
   return WAVEFORMATEX{tag, 1, rate, bytes_per_second, align, 0, 0};
@@ -101,7 +90,8 @@ DWORD CDssConvert::init(LPCSTR lpszDssFile_p, LPCSTR lpszWavFile_p, SNX_PROGRESS
     m_progress = {pfnCallback_p, lCallback_p, bCallConvWINAPI_p == 1, dwPercentFrom_p, dwPercentTo_p};
     m_dwDestRate = dwDestRate_p;
     if (!lpszDssFile_p) SNX_RAISE(SNX_ERR_FILE_NAME, "no DSS-filename");
-    m_szDestFile = DestinationName(lpszDssFile_p, lpszWavFile_p, ".Wav", "no Extension in DSS-filename");
+    m_szDestFile =
+        snx::ConversionDestination(lpszDssFile_p, lpszWavFile_p, ".Wav", "no Extension in DSS-filename");
     m_pDssFile = std::make_unique<CDssFile>();
     if (m_pDssFile->create_file(lpszDssFile_p, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, TRUE) != SNX_OK)
@@ -178,7 +168,8 @@ DWORD CDssConvert::init(LPCSTR lpszWavFile_p, LPCSTR lpszDssFile_p, int nNrOfFil
     if (!lpszWavFile_p) SNX_RAISE(SNX_ERR_FILE_NAME, "no WAV-filename");
     if (nNrOfFileheaders_p < 1 || nNrOfFileheaders_p > 3)
       SNX_RAISE(SNX_ERR_INVALID_PARAMETER, "number of headers");
-    m_szDestFile = DestinationName(lpszWavFile_p, lpszDssFile_p, ".Dss", "no Extension in WAV-filename");
+    m_szDestFile =
+        snx::ConversionDestination(lpszWavFile_p, lpszDssFile_p, ".Dss", "no Extension in WAV-filename");
     m_pWavFile = std::make_unique<CWavFile>();
     m_pWavFile->open_file(lpszWavFile_p, MMIO_READ | MMIO_DENYWRITE);
     DWORD format_size = 0;

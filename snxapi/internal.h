@@ -6,6 +6,8 @@
 // request.
 #pragma once
 
+#include <string>
+
 #include <atomic>
 
 #include "platform/system/win_types.h"
@@ -151,3 +153,13 @@ DWORD insert_cue_chunk(LPCSTR pcszWAVFileName, const BYTE* pbyCuePoint);
 // holding "ISRF" is never taken for one; bytes behind the last whole subchunk
 // become zeros. The size stays. Returns 0.
 DWORD move_format_history_chunk_to_end(BYTE* pbyList, DWORD dwSize);
+
+namespace snx {
+
+// The destination a conversion writes: `destination` when it names a file,
+// else the source's drive, folder and name with `extension` (".Wav"); a
+// source without extension then raises SNX_ERR with `no_extension_text`.
+std::string ConversionDestination(LPCSTR source, LPCSTR destination, const char* extension,
+                                  const char* no_extension_text);
+
+}  // namespace snx

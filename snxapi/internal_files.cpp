@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "platform/system/kernel_object.h"
+#include "platform/system/win_crt.h"
 #include "platform/system/win_error.h"
 #include "platform/system/win_file.h"
 #include "snxapi/internal.h"
+#include "snxapi/snx_error.h"
 #include "snxapi/snx_log.h"
 
 SNX_LOG_UNIT("Internal");
@@ -111,3 +113,17 @@ bool HasFileExtension(LPCSTR lpszFileName_p, LPCSTR lpszUpperExtension_p) {
   }
   return true;
 }
+
+namespace snx {
+
+std::string ConversionDestination(LPCSTR source, LPCSTR destination, const char* extension,
+                                  const char* no_extension_text) {
+  char drive[_MAX_DRIVE] = {}, dir[_MAX_DIR] = {}, name[_MAX_FNAME] = {}, ext[_MAX_EXT] = {};
+  if (destination) _splitpath(destination, nullptr, nullptr, name, nullptr);
+  if (destination && name[0] != '\0') return destination;
+  _splitpath(source, drive, dir, name, ext);
+  if (ext[0] == '\0') SNX_RAISE(SNX_ERR, no_extension_text);
+  return std::string(drive) + dir + name + extension;
+}
+
+}  // namespace snx

@@ -6,6 +6,7 @@
 #include "platform/mmio/win_mmio.h"
 #include "platform/system/win_crt.h"
 #include "platform/system/win_file.h"
+#include "snxapi/internal.h"
 #include "snxapi/snx_error.h"
 
 SNX_LOG_UNIT("CMp3Conv");
@@ -17,17 +18,6 @@ constexpr WORD kFramesPerBlock = 1;
 constexpr WORD kCodecDelay = 1393;
 constexpr DWORD kSamplesPerMpeg1Frame = 1152;
 constexpr DWORD kHighestLowRate = 24000;
-
-// The destination's name: the given one when it names a file, else the
-// source's with the extension ".Wav".
-std::string DestinationName(LPCSTR lpszSourceFile_p, LPCSTR lpszDestFile_p) {
-  char drive[_MAX_DRIVE] = {}, dir[_MAX_DIR] = {}, name[_MAX_FNAME] = {}, ext[_MAX_EXT] = {};
-  if (lpszDestFile_p) _splitpath(lpszDestFile_p, nullptr, nullptr, name, nullptr);
-  if (lpszDestFile_p && name[0] != '\0') return lpszDestFile_p;
-  _splitpath(lpszSourceFile_p, drive, dir, name, ext);
-  if (ext[0] == '\0') SNX_RAISE(SNX_ERR, "no Extension in Mp3-filename");
-  return std::string(drive) + dir + name + ".Wav";
-}
 
 }  // namespace
 
@@ -81,7 +71,8 @@ DWORD CMp3Convert::init(LPCSTR lpszSourceFile_p, LPCSTR lpszDestFile_p, SNX_PROG
   return SNX_CATCH("CMp3Convert::init()", SNX_ERR, [&]() -> DWORD {
     m_progress = {pfnCallback_p, lCallback_p, bCallConvWINAPI_p == 1, dwProgressStart_p, dwProgressEnd_p};
     if (!lpszSourceFile_p) SNX_RAISE(SNX_ERR_FILE_NAME, "no Mp3-filename");
-    m_strDestFile = DestinationName(lpszSourceFile_p, lpszDestFile_p);
+    m_strDestFile =
+        snx::ConversionDestination(lpszSourceFile_p, lpszDestFile_p, ".Wav", "no Extension in Mp3-filename");
     SNX_LOG_DETAIL("destination", "%s", m_strDestFile.c_str());
 
     m_pMp3File = std::make_unique<CMp3File>();

@@ -143,3 +143,35 @@ extern "C" DWORD WINAPI QLSNXCheckDrive(LPCSTR pcszPath, DWORD* pdwError);
 extern "C" DWORD WINAPI QLSNXWAVSeparateSpokenInstructions(LPCSTR pcszWAVSrcFileName,
                                                            LPCSTR pcszWAVDstFileName, BOOL bCreateDictation,
                                                            BOOL bCreateInstruction);
+
+// --- Conversions ----------------------------------------------------------------
+// Each writes its output through a temporary beside it that takes the output's
+// name (replacing a file there) only when the conversion succeeded: a failure
+// or a cancel (2) leaves no output and what was there before. A destination
+// without a file-name part is the source's name with ".Wav" (".Dss"). 13 for
+// null names, else the converter's code (snxapi/dss_convert.h,
+// snxapi/mp3_convert.h, snxapi/wma_convert.h) or 15 when the finished file
+// cannot take its name.
+
+// DSS to 16-bit mono PCM WAV; standard-play files at `dwSampleRate` (16000 or
+// 12000 Hz).
+extern "C" DWORD SNXDSSToWAVInternal(LPCSTR pcszDSSFileName, LPCSTR pcszWAVFileName,
+                                     SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback,
+                                     BOOL bCallConvWINAPI, DWORD dwProgressStart, DWORD dwProgressEnd,
+                                     DWORD dwSampleRate);
+// A WAV of DSS units packed into a DSS file with 1 to 3 headers.
+extern "C" DWORD SNXWavToDssInternal(LPCSTR pcszWAVFileName, LPCSTR pcszDSSFileName, int nNrOfFileheaders,
+                                     SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback,
+                                     BOOL bCallConvWINAPI, DWORD dwProgressStart, DWORD dwProgressEnd);
+// MP3 and WMA to 16-bit mono PCM WAV at the file's rate.
+extern "C" DWORD SNXMP3ToWAV(LPCSTR pcszMP3FileName, LPCSTR pcszWAVFileName,
+                             SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback, BOOL bCallConvWINAPI,
+                             DWORD dwProgressStart, DWORD dwProgressEnd);
+extern "C" DWORD SNXWMAToWAV(LPCSTR pcszWMAFileName, LPCSTR pcszWAVFileName,
+                             SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback, BOOL bCallConvWINAPI,
+                             DWORD dwProgressStart, DWORD dwProgressEnd);
+// DSS to 16-bit PCM WAV at 16000 Hz, progress 0 to 100.
+extern "C" DWORD SNXDSSToWAV(LPCSTR pcszDSSFileName, LPCSTR pcszWAVFileName,
+                             SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback);
+extern "C" DWORD WINAPI QLSNXDSSToWAV(LPCSTR pcszDSSFileName, LPCSTR pcszWAVFileName,
+                                      QLSNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback);

@@ -1,10 +1,16 @@
 // The SNXAPI entry points. Every one returns an SNX code; nothing thrown
 // inside leaves it.
+#include "platform/system/kernel_object.h"
+#include "snxapi/conversion_temporary.h"
+#include "snxapi/dss_convert.h"
 #include "snxapi/file_compression.h"
+#include "snxapi/internal.h"
+#include "snxapi/mp3_convert.h"
 #include "snxapi/secure_file_management.h"
 #include "snxapi/snx_error.h"
 #include "snxapi/snxapi.h"
 #include "snxapi/spoken_instruction_markers.h"
+#include "snxapi/wma_convert.h"
 
 SNX_LOG_UNIT("snxconv");
 
@@ -119,4 +125,156 @@ extern "C" DWORD WINAPI QLSNXCheckDrive(LPCSTR pcszPath, DWORD* pdwError) {
   if (!pdwError) return 0;
   SecureFileManagement files;
   return files.CheckDrive(pcszPath, pdwError);
+}
+
+// ---------------------------------------------------------------------------
+// Conversion workers.
+
+namespace {
+
+DWORD NullNames() {
+  SNX_LOG_ERROR(SNX_ERR_FILE_NAME, "SNX_ERR_FILE_NAME, one of the filenames is NULL");
+  return SNX_ERR_FILE_NAME;
+}
+
+// Runs a converter into a temporary beside `destination`, which takes the
+// destination's name (replacing a file there) only once the conversion
+// succeeded: a failure or a cancel leaves what was there before.
+template <typename Converter, typename Init, typename Work>
+DWORD IntoDestination(const std::string& destination, const char* init_failure, Init&& init, Work&& work) {
+  CConversionTemporary temporary(destination);
+  if (!temporary.made()) {
+    SNX_LOG_ERROR(GetLastError(), "GetLastError() after CreateFile() temporary file");
+    return SNX_ERR_OPEN_FILE;
+  }
+  Converter converter;
+  DWORD result = init(converter, temporary.name());
+  if (result != SNX_OK) {
+    SNX_LOG_ERROR(result, init_failure);
+  } else {
+    result = work(converter);
+  }
+  converter.cleanup();
+  if (result != SNX_OK) return result;
+  DWORD error = ERROR_SUCCESS;
+  if (!temporary.MoveTo(destination, true, &error)) {
+    SNX_LOG_ERROR(error, "MoveFile failed");
+    return SNX_ERR_WRITE_FILE;
+  }
+  return SNX_OK;
+}
+
+// The destination a worker writes, or the code of a name it cannot derive.
+DWORD WorkerDestination(LPCSTR source, LPCSTR destination, const char* extension, const char* text,
+                        std::string* out) {
+  return SNX_CATCH("ConversionDestination", SNX_ERR, [&] {
+    *out = snx::ConversionDestination(source, destination, extension, text);
+    return SNX_OK;
+  });
+}
+
+void LogWorker(const char* entry, LPCSTR source, LPCSTR destination, BOOL bCallConvWINAPI, DWORD start,
+               DWORD end) {
+  SNX_LOG_ENTRY(entry);
+  LogNames("source", source, "destination", destination);
+  SNX_LOG_PARAM("bCallConvWINAPI", "%d", bCallConvWINAPI);
+  SNX_LOG_PARAM("dwProgressStart", "%u", start);
+  SNX_LOG_PARAM("dwProgressEnd", "%u", end);
+}
+
+}  // namespace
+
+extern "C" DWORD SNXDSSToWAVInternal(LPCSTR pcszDSSFileName, LPCSTR pcszWAVFileName,
+                                     SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback,
+                                     BOOL bCallConvWINAPI, DWORD dwProgressStart, DWORD dwProgressEnd,
+                                     DWORD dwSampleRate) {
+  LogWorker("-----SNXDSSToWAVInternal(...)", pcszDSSFileName, pcszWAVFileName, bCallConvWINAPI,
+            dwProgressStart, dwProgressEnd);
+  if (!pcszDSSFileName || !pcszWAVFileName) return NullNames();
+  snx::ResetFrameKindLogging();
+  std::string destination;
+  if (const DWORD named = WorkerDestination(pcszDSSFileName, pcszWAVFileName, ".Wav",
+                                            "no Extension in DSS-filename", &destination);
+      named != SNX_OK)
+    return named;
+  return IntoDestination<CDssConvert>(
+      destination, "by dssConvert.init()",
+      [&](CDssConvert& c, LPCSTR out) {
+        return c.init(pcszDSSFileName, out, pfnCallback, lCallback, bCallConvWINAPI, dwProgressStart,
+                      dwProgressEnd, dwSampleRate);
+      },
+      [](CDssConvert& c) { return c.conversion(); });
+}
+
+extern "C" DWORD SNXWavToDssInternal(LPCSTR pcszWAVFileName, LPCSTR pcszDSSFileName, int nNrOfFileheaders,
+                                     SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback,
+                                     BOOL bCallConvWINAPI, DWORD dwProgressStart, DWORD dwProgressEnd) {
+  LogWorker("-----SNXWavToDssInternal(...)", pcszWAVFileName, pcszDSSFileName, bCallConvWINAPI,
+            dwProgressStart, dwProgressEnd);
+  if (!pcszWAVFileName || !pcszDSSFileName) return NullNames();
+  snx::ResetFrameKindLogging();
+  std::string destination;
+  if (const DWORD named = WorkerDestination(pcszWAVFileName, pcszDSSFileName, ".Dss",
+                                            "no Extension in WAV-filename", &destination);
+      named != SNX_OK)
+    return named;
+  return IntoDestination<CDssConvert>(
+      destination, "by dssConvert.init()",
+      [&](CDssConvert& c, LPCSTR out) {
+        return c.init(pcszWAVFileName, out, nNrOfFileheaders, pfnCallback, lCallback, bCallConvWINAPI,
+                      dwProgressStart, dwProgressEnd);
+      },
+      [](CDssConvert& c) { return c.encryption(); });
+}
+
+extern "C" DWORD SNXMP3ToWAV(LPCSTR pcszMP3FileName, LPCSTR pcszWAVFileName,
+                             SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback, BOOL bCallConvWINAPI,
+                             DWORD dwProgressStart, DWORD dwProgressEnd) {
+  LogWorker("-----SNXMP3ToWAV(...)", pcszMP3FileName, pcszWAVFileName, bCallConvWINAPI, dwProgressStart,
+            dwProgressEnd);
+  if (!pcszMP3FileName || !pcszWAVFileName) return NullNames();
+  std::string destination;
+  if (const DWORD named = WorkerDestination(pcszMP3FileName, pcszWAVFileName, ".Wav",
+                                            "no Extension in Mp3-filename", &destination);
+      named != SNX_OK)
+    return named;
+  return IntoDestination<CMp3Convert>(
+      destination, "by mp3Convert.init()",
+      [&](CMp3Convert& c, LPCSTR out) {
+        return c.init(pcszMP3FileName, out, pfnCallback, lCallback, bCallConvWINAPI, dwProgressStart,
+                      dwProgressEnd);
+      },
+      [](CMp3Convert& c) { return c.conversion(); });
+}
+
+extern "C" DWORD SNXWMAToWAV(LPCSTR pcszWMAFileName, LPCSTR pcszWAVFileName,
+                             SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback, BOOL bCallConvWINAPI,
+                             DWORD dwProgressStart, DWORD dwProgressEnd) {
+  LogWorker("-----SNXWMAToWAV(...)", pcszWMAFileName, pcszWAVFileName, bCallConvWINAPI, dwProgressStart,
+            dwProgressEnd);
+  if (!pcszWMAFileName || !pcszWAVFileName) return NullNames();
+  std::string destination;
+  if (const DWORD named = WorkerDestination(pcszWMAFileName, pcszWAVFileName, ".Wav",
+                                            "no Extension in Wma-filename", &destination);
+      named != SNX_OK)
+    return named;
+  return IntoDestination<CWmaConvert>(
+      destination, "by wmaConvert.init()",
+      [&](CWmaConvert& c, LPCSTR out) {
+        return c.init(pcszWMAFileName, out, pfnCallback, lCallback, bCallConvWINAPI, dwProgressStart,
+                      dwProgressEnd);
+      },
+      [](CWmaConvert& c) { return c.conversion(); });
+}
+
+extern "C" DWORD SNXDSSToWAV(LPCSTR pcszDSSFileName, LPCSTR pcszWAVFileName,
+                             SNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback) {
+  return SNXDSSToWAVInternal(pcszDSSFileName, pcszWAVFileName, pfnCallback, lCallback, FALSE, 0, 100, 16000);
+}
+
+extern "C" DWORD WINAPI QLSNXDSSToWAV(LPCSTR pcszDSSFileName, LPCSTR pcszWAVFileName,
+                                      QLSNX_PROGRESS_CALLBACK pfnCallback, LONG_PTR lCallback) {
+  return SNXDSSToWAVInternal(pcszDSSFileName, pcszWAVFileName,
+                             reinterpret_cast<SNX_PROGRESS_CALLBACK>(pfnCallback), lCallback, TRUE, 0, 100,
+                             16000);
 }

@@ -4,24 +4,10 @@
 
 #include "platform/mmio/win_mmio.h"
 #include "platform/system/win_crt.h"
+#include "snxapi/internal.h"
 #include "snxapi/snx_error.h"
 
 SNX_LOG_UNIT("CWmaConv");
-
-namespace {
-
-// The destination's name: the given one when it names a file, else the
-// source's with the extension ".Wav".
-std::string DestinationName(LPCSTR lpszSourceFile_p, LPCSTR lpszDestFile_p) {
-  char drive[_MAX_DRIVE] = {}, dir[_MAX_DIR] = {}, name[_MAX_FNAME] = {}, ext[_MAX_EXT] = {};
-  if (lpszDestFile_p) _splitpath(lpszDestFile_p, nullptr, nullptr, name, nullptr);
-  if (lpszDestFile_p && name[0] != '\0') return lpszDestFile_p;
-  _splitpath(lpszSourceFile_p, drive, dir, name, ext);
-  if (ext[0] == '\0') SNX_RAISE(SNX_ERR, "no Extension in Wma-filename");
-  return std::string(drive) + dir + name + ".Wav";
-}
-
-}  // namespace
 
 CWmaConvert::CWmaConvert() = default;
 
@@ -55,7 +41,8 @@ DWORD CWmaConvert::init(LPCSTR lpszSourceFile_p, LPCSTR lpszDestFile_p, SNX_PROG
   return SNX_CATCH("CWmaConvert::init()", SNX_ERR, [&]() -> DWORD {
     m_progress = {pfnCallback_p, lCallback_p, bCallConvWINAPI_p == 1, dwProgressStart_p, dwProgressEnd_p};
     if (!lpszSourceFile_p) SNX_RAISE(SNX_ERR_FILE_NAME, "no Wma-filename");
-    m_strDestFile = DestinationName(lpszSourceFile_p, lpszDestFile_p);
+    m_strDestFile =
+        snx::ConversionDestination(lpszSourceFile_p, lpszDestFile_p, ".Wav", "no Extension in Wma-filename");
     SNX_LOG_DETAIL("destination", "%s", m_strDestFile.c_str());
 
     m_pWmaFile = std::make_unique<CWmaFile>();

@@ -90,18 +90,27 @@ int RenameNoReplace(const std::string& source, const std::string& target, bool i
   return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
-DWORD MoveNative(const std::string& source, const std::string& target) {
+// `replace`: a file of the target's name is replaced in one step (a folder
+// never is). `copy_allowed`: a file moves across file systems by copy and
+// delete.
+DWORD MoveNative(const std::string& source, const std::string& target, bool replace = false,
+                 bool copy_allowed = true) {
   struct stat info {};
   if (::lstat(source.c_str(), &info) != 0) return Win32ErrorFromErrnoForPath(errno, source);
   const bool is_folder = S_ISDIR(info.st_mode);
   if (S_ISREG(info.st_mode) && IsDeletionDeniedAt(source)) return ERROR_SHARING_VIOLATION;
-  if (Exists(target)) return ERROR_ALREADY_EXISTS;
-  const int error = RenameNoReplace(source, target, is_folder);
+  struct stat existing {};
+  const bool target_exists = ::lstat(target.c_str(), &existing) == 0;
+  const bool replaces = replace && target_exists && !is_folder && !S_ISDIR(existing.st_mode);
+  if (target_exists && !replaces) return ERROR_ALREADY_EXISTS;
+  if (replaces && IsDeletionDeniedAt(target)) return ERROR_SHARING_VIOLATION;
+  const int error = replaces ? (::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno)
+                             : RenameNoReplace(source, target, is_folder);
   if (error == 0) return ERROR_SUCCESS;
   if (error == EEXIST || error == ENOTEMPTY) return ERROR_ALREADY_EXISTS;
   if (error != EXDEV) return Win32ErrorFromErrnoForPath(error, error == ENOENT ? target : source);
-  if (!S_ISREG(info.st_mode)) return ERROR_NOT_SAME_DEVICE;
-  const DWORD copied = CopyNative(source, target, true);
+  if (!S_ISREG(info.st_mode) || !copy_allowed) return ERROR_NOT_SAME_DEVICE;
+  const DWORD copied = CopyNative(source, target, !replaces);
   if (copied != ERROR_SUCCESS) return copied;
   if (::unlink(source.c_str()) != 0) {
     const DWORD unlink_error = Win32ErrorFromErrnoForPath(errno, source);
@@ -135,6 +144,20 @@ BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
     std::string target;
     DWORD error = platform::ToNativePair(lpExistingFileName, lpNewFileName, &source, &target);
     if (error == ERROR_SUCCESS) error = platform::MoveNative(source, target);
+    return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
+  });
+}
+
+BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
+  return GuardedCall(FALSE, [&]() -> BOOL {
+    if (dwFlags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+      return Fail(ERROR_INVALID_PARAMETER, FALSE);
+    std::string source;
+    std::string target;
+    DWORD error = platform::ToNativePair(lpExistingFileName, lpNewFileName, &source, &target);
+    if (error == ERROR_SUCCESS)
+      error = platform::MoveNative(source, target, (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0,
+                                   (dwFlags & MOVEFILE_COPY_ALLOWED) != 0);
     return error == ERROR_SUCCESS ? TRUE : Fail(error, FALSE);
   });
 }

@@ -101,6 +101,22 @@ TEST_F(CopyMoveTest, MoveNeverReplaces) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(CopyMoveTest, MoveExReplacesAFileButNeverAFolder) {
+  MakeFile(target_, "old");
+  ASSERT_TRUE(MoveFileExA(source_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Contents(target_), "source text");
+  EXPECT_EQ(GetFileAttributesA(source_.c_str()), INVALID_FILE_ATTRIBUTES);
+  const std::string sub = folder_ / "sub";
+  ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
+  EXPECT_FALSE(MoveFileExA(target_.c_str(), sub.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(MoveFileExA(target_.c_str(), (folder_ / "x").c_str(), 0x10));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  MakeFile(source_, "again");
+  EXPECT_FALSE(MoveFileExA(source_.c_str(), target_.c_str(), 0));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+}
+
 TEST_F(CopyMoveTest, MoveOfAFolderAndOfAReadOnlyFile) {
   const std::string sub = folder_ / "sub";
   ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));

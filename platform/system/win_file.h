@@ -221,6 +221,15 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
 // while the source is open without FILE_SHARE_DELETE.
 BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+inline constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x00000002;
+
+// As MoveFileA; with MOVEFILE_REPLACE_EXISTING a file (not a folder) of the
+// new name is replaced in one step on the same file system, and with
+// MOVEFILE_COPY_ALLOWED a file moves across file systems by copy and delete
+// (without it: ERROR_NOT_SAME_DEVICE). Other flags: ERROR_INVALID_PARAMETER.
+BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
+
 // Lists the entries of one folder whose names match the last component of
 // lpFileName: Windows wildcards ('*', '?'; "*.*" matches every name, "x.*"
 // also "x", "x." only names without a dot), case-insensitively, in the order
