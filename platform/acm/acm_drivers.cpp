@@ -1,8 +1,76 @@
 #include "platform/acm/acm_drivers.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/system/handle_table.h"
+
 namespace platform::acm {
+namespace {
+
+HandleTable<Driver, HACMDRIVERID>& DriverIds() {
+  static HandleTable<Driver, HACMDRIVERID> table(0x5B000);
+  return table;
+}
+
+struct DriverList {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<Driver>> drivers;
+};
+
+DriverList& Drivers() {
+  static DriverList list;
+  return list;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<Driver>> AddedDrivers() {
+  std::lock_guard lock(Drivers().mutex);
+  return Drivers().drivers;
+}
+
+std::shared_ptr<Driver> FindDriver(HACMDRIVERID id) {
+  return DriverIds().Find(id);
+}
+
+MMRESULT AddDriver(ACMDRIVERPROC proc, HACMDRIVERID& id) {
+  id = nullptr;
+  if (proc == nullptr) return MMSYSERR_INVALPARAM;
+  auto driver = std::make_shared<Driver>();
+  driver->proc = proc;
+  driver->Send(DRV_LOAD, 0, 0);
+  driver->Send(DRV_ENABLE, 0, 0);
+  driver->instance = static_cast<DWORD_PTR>(driver->Send(DRV_OPEN, 0, 0));
+  if (driver->instance == 0) {
+    driver->Send(DRV_DISABLE, 0, 0);
+    driver->Send(DRV_FREE, 0, 0);
+    return MMSYSERR_ERROR;
+  }
+  driver->id = DriverIds().Add(driver);
+  {
+    std::lock_guard lock(Drivers().mutex);
+    Drivers().drivers.push_back(driver);
+  }
+  id = driver->id;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT RemoveDriver(HACMDRIVERID id) {
+  auto driver = DriverIds().Find(id);
+  if (!driver) return MMSYSERR_INVALHANDLE;
+  {
+    std::lock_guard lock(Drivers().mutex);
+    if (!driver->MarkRemoved()) return ACMERR_BUSY;
+    auto& list = Drivers().drivers;
+    list.erase(std::remove(list.begin(), list.end(), driver), list.end());
+  }
+  DriverIds().Remove(id);
+  driver->Send(DRV_CLOSE, 0, 0);
+  driver->Send(DRV_DISABLE, 0, 0);
+  driver->Send(DRV_FREE, 0, 0);
+  return MMSYSERR_NOERROR;
+}
 
 std::vector<BYTE> CopyFormat(const WAVEFORMATEX& format) {
   const std::size_t extra = format.wFormatTag == WAVE_FORMAT_PCM ? 0 : format.cbSize;

@@ -48,6 +48,18 @@ struct Driver {
 // A copy of a wave format with the extra bytes its cbSize announces.
 std::vector<BYTE> CopyFormat(const WAVEFORMATEX& format);
 
+// The drivers added by their procedure (acmDriverAddA and the installed
+// drivers), in the order they are asked.
+std::vector<std::shared_ptr<Driver>> AddedDrivers();
+// The driver behind an id, or null.
+std::shared_ptr<Driver> FindDriver(HACMDRIVERID id);
+// acmDriverAddA for a procedure: DRV_LOAD, DRV_ENABLE and DRV_OPEN, whose 0
+// answer is MMSYSERR_ERROR (the driver is then disabled and freed again).
+MMRESULT AddDriver(ACMDRIVERPROC proc, HACMDRIVERID& id);
+// acmDriverRemove: ACMERR_BUSY while a stream holds the driver,
+// MMSYSERR_INVALHANDLE for an unknown id.
+MMRESULT RemoveDriver(HACMDRIVERID id);
+
 // A stream that an added driver runs; it keeps its formats and the instance
 // record the driver saw at open and counts itself on the driver.
 class DriverStream final : public Converter {

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "platform/acm/acm_drivers.h"
+#include "platform/acm/installed_drivers.h"
 #include "platform/acm/mp3_converter.h"
 #include "platform/acm/pcm_converter.h"
+#include "platform/acm/system_codecs.h"
 #include "platform/system/handle_table.h"
 
 namespace {
 
 using platform::HandleTable;
+using platform::acm::AddedDrivers;
 using platform::acm::Converter;
-using platform::acm::Driver;
 using platform::acm::DriverStream;
 using platform::acm::Mp3Converter;
 using platform::acm::PcmConverter;
@@ -40,31 +42,12 @@ HandleTable<Stream, HACMSTREAM>& Streams() {
   return table;
 }
 
-HandleTable<Driver, HACMDRIVERID>& DriverIds() {
-  static HandleTable<Driver, HACMDRIVERID> table(0x5B000);
-  return table;
-}
-
-// The added drivers in the order they are asked.
-struct DriverList {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<Driver>> drivers;
-
-  std::vector<std::shared_ptr<Driver>> Snapshot() {
-    std::lock_guard lock(mutex);
-    return drivers;
-  }
-};
-
-DriverList& Drivers() {
-  static DriverList list;
-  return list;
-}
-
 // The choke point: nothing thrown leaves an entry point.
+// Every entry point sees the installed drivers, loaded at the first one.
 template <typename Body>
 MMRESULT Guarded(Body&& body) noexcept {
   try {
+    platform::acm::LoadInstalledDrivers();
     return body();
   } catch (const std::bad_alloc&) {
     return MMSYSERR_NOMEM;
@@ -79,6 +62,7 @@ bool IsPcm(const WAVEFORMATEX& format) {
 
 MMRESULT OpenConverter(const WAVEFORMATEX& source, const WAVEFORMATEX& destination, DWORD flags,
                        std::unique_ptr<Converter>& converter) {
+  const bool query = (flags & ACM_STREAMOPENF_QUERY) != 0;
   if (IsPcm(source) && IsPcm(destination)) {
     if (!PcmConverter::Accepts(source) || !PcmConverter::Accepts(destination)) return ACMERR_NOTPOSSIBLE;
     converter = std::make_unique<PcmConverter>(source, destination);
@@ -88,7 +72,11 @@ MMRESULT OpenConverter(const WAVEFORMATEX& source, const WAVEFORMATEX& destinati
     converter = std::make_unique<Mp3Converter>(source, destination);
     return MMSYSERR_NOERROR;
   }
-  for (auto& driver : Drivers().Snapshot()) {
+  if (platform::acm::SystemCodecAccepts(source, destination)) {
+    if (!query) converter = platform::acm::OpenSystemCodec(source, destination);
+    return MMSYSERR_NOERROR;
+  }
+  for (auto& driver : AddedDrivers()) {
     MMRESULT result = ACMERR_NOTPOSSIBLE;
     auto stream = DriverStream::Open(driver, source, destination, flags, result);
     if (stream) {
@@ -99,24 +87,38 @@ MMRESULT OpenConverter(const WAVEFORMATEX& source, const WAVEFORMATEX& destinati
   return ACMERR_NOTPOSSIBLE;
 }
 
+// Whether the manager itself decodes `source` to `pcm`.
+bool DecodesTo(const WAVEFORMATEX& source, const WAVEFORMATEX& pcm) {
+  return Mp3Converter::Accepts(source, pcm) || platform::acm::SystemCodecAccepts(source, pcm);
+}
+
+// The manager's own suggestion: a PCM source converts to PCM within the
+// fixed fields; a source it decodes gives 16-bit PCM at the source's rate
+// and channels, within the fixed fields.
 bool SuggestPcm(const WAVEFORMATEX& source, WAVEFORMATEX& destination, DWORD flags) {
-  if (!PcmConverter::Accepts(source)) return false;
+  const bool pcm_source = IsPcm(source);
+  if (pcm_source && !PcmConverter::Accepts(source)) return false;
   if ((flags & ACM_FORMATSUGGESTF_WFORMATTAG) && destination.wFormatTag != WAVE_FORMAT_PCM) return false;
-  WAVEFORMATEX answer = source;
+  WAVEFORMATEX answer{WAVE_FORMAT_PCM,
+                      source.nChannels,
+                      source.nSamplesPerSec,
+                      0,
+                      0,
+                      pcm_source ? source.wBitsPerSample : WORD{16},
+                      0};
   if (flags & ACM_FORMATSUGGESTF_NCHANNELS) answer.nChannels = destination.nChannels;
   if (flags & ACM_FORMATSUGGESTF_NSAMPLESPERSEC) answer.nSamplesPerSec = destination.nSamplesPerSec;
   if (flags & ACM_FORMATSUGGESTF_WBITSPERSAMPLE) answer.wBitsPerSample = destination.wBitsPerSample;
   answer.nBlockAlign = static_cast<WORD>(answer.nChannels * answer.wBitsPerSample / 8);
   answer.nAvgBytesPerSec = answer.nBlockAlign * answer.nSamplesPerSec;
-  answer.cbSize = 0;
-  if (!PcmConverter::Accepts(answer)) return false;
+  if (pcm_source ? !PcmConverter::Accepts(answer) : !DecodesTo(source, answer)) return false;
   destination = answer;
   return true;
 }
 
 DWORD LargestFormatSize() {
-  DWORD largest = sizeof(WAVEFORMATEX);
-  for (auto& driver : Drivers().Snapshot()) {
+  DWORD largest = std::max<DWORD>(sizeof(MPEGLAYER3WAVEFORMAT), platform::acm::LargestSystemCodecFormat());
+  for (auto& driver : AddedDrivers()) {
     ACMFORMATTAGDETAILSA details{};
     details.cbStruct = sizeof details;
     if (driver->Send(ACMDM_FORMATTAG_DETAILS, reinterpret_cast<LPARAM>(&details),
@@ -251,7 +253,7 @@ MMRESULT acmMetrics(HACMOBJ hao, UINT uMetric, LPVOID pMetric) {
         *out = LargestFormatSize();
         return MMSYSERR_NOERROR;
       case ACM_METRIC_COUNT_DRIVERS:
-        *out = static_cast<DWORD>(Drivers().Snapshot().size());
+        *out = static_cast<DWORD>(AddedDrivers().size());
         return MMSYSERR_NOERROR;
       default:
         return MMSYSERR_NOTSUPPORTED;
@@ -267,7 +269,7 @@ MMRESULT acmFormatSuggest(HACMDRIVER had, const WAVEFORMATEX* pwfxSrc, LPWAVEFOR
     if (fdwSuggest & ~ACM_FORMATSUGGESTF_TYPEMASK) return MMSYSERR_INVALFLAG;
     if (cbwfxDst < sizeof(WAVEFORMATEX)) return MMSYSERR_INVALPARAM;
     const auto source = platform::acm::CopyFormat(*pwfxSrc);
-    for (auto& driver : Drivers().Snapshot()) {
+    for (auto& driver : AddedDrivers()) {
       ACMDRVFORMATSUGGEST suggest{sizeof(ACMDRVFORMATSUGGEST),
                                   fdwSuggest,
                                   reinterpret_cast<LPWAVEFORMATEX>(const_cast<BYTE*>(source.data())),
@@ -287,43 +289,15 @@ MMRESULT acmDriverAddA(LPHACMDRIVERID phadid, HINSTANCE, LPARAM lParam, DWORD, D
     *phadid = nullptr;
     if ((fdwAdd & ACM_DRIVERADDF_TYPEMASK) != ACM_DRIVERADDF_FUNCTION) return MMSYSERR_NOTSUPPORTED;
     if (fdwAdd & ~(ACM_DRIVERADDF_TYPEMASK | ACM_DRIVERADDF_GLOBAL)) return MMSYSERR_INVALFLAG;
-    auto driver = std::make_shared<Driver>();
-    driver->proc = reinterpret_cast<ACMDRIVERPROC>(lParam);
-    if (driver->proc == nullptr) return MMSYSERR_INVALPARAM;
-    driver->Send(DRV_LOAD, 0, 0);
-    driver->Send(DRV_ENABLE, 0, 0);
-    driver->instance = static_cast<DWORD_PTR>(driver->Send(DRV_OPEN, 0, 0));
-    if (driver->instance == 0) {
-      driver->Send(DRV_DISABLE, 0, 0);
-      driver->Send(DRV_FREE, 0, 0);
-      return MMSYSERR_ERROR;
-    }
-    driver->id = DriverIds().Add(driver);
-    {
-      std::lock_guard lock(Drivers().mutex);
-      Drivers().drivers.push_back(driver);
-    }
-    *phadid = driver->id;
-    return MMSYSERR_NOERROR;
+    return platform::acm::AddDriver(reinterpret_cast<ACMDRIVERPROC>(lParam), *phadid);
   });
 }
 
 MMRESULT acmDriverRemove(HACMDRIVERID hadid, DWORD fdwRemove) {
   return Guarded([&]() -> MMRESULT {
-    auto driver = DriverIds().Find(hadid);
-    if (!driver) return MMSYSERR_INVALHANDLE;
+    if (!platform::acm::FindDriver(hadid)) return MMSYSERR_INVALHANDLE;
     if (fdwRemove != 0) return MMSYSERR_INVALFLAG;
-    {
-      std::lock_guard lock(Drivers().mutex);
-      if (!driver->MarkRemoved()) return ACMERR_BUSY;
-      auto& list = Drivers().drivers;
-      list.erase(std::remove(list.begin(), list.end(), driver), list.end());
-    }
-    DriverIds().Remove(hadid);
-    driver->Send(DRV_CLOSE, 0, 0);
-    driver->Send(DRV_DISABLE, 0, 0);
-    driver->Send(DRV_FREE, 0, 0);
-    return MMSYSERR_NOERROR;
+    return platform::acm::RemoveDriver(hadid);
   });
 }
 

@@ -323,7 +323,7 @@ LRESULT InvertingDriver(DWORD_PTR, HACMDRIVERID id, UINT message, LPARAM first, 
     case DRV_OPEN:
       return g_open_answer;
     case ACMDM_FORMATTAG_DETAILS:
-      reinterpret_cast<ACMFORMATTAGDETAILSA*>(first)->cbFormatSize = 30;
+      reinterpret_cast<ACMFORMATTAGDETAILSA*>(first)->cbFormatSize = 200;
       return MMSYSERR_NOERROR;
     case ACMDM_STREAM_OPEN: {
       if (g_remove_during_open) g_remove_answer = acmDriverRemove(id, 0);
@@ -381,11 +381,12 @@ TEST_F(AcmDriver, AddedDriverConvertsWhatThePcmConverterCannot) {
   ASSERT_EQ(acmStreamOpen(&has, nullptr, &pcm, &coded, nullptr, 0, 0, 0), ACMERR_NOTPOSSIBLE);
   DWORD largest = 0;
   ASSERT_EQ(acmMetrics(nullptr, ACM_METRIC_MAX_SIZE_FORMAT, &largest), MMSYSERR_NOERROR);
-  EXPECT_EQ(largest, sizeof(WAVEFORMATEX));
+  EXPECT_GE(largest, sizeof(MPEGLAYER3WAVEFORMAT));  // the manager's own formats
+  EXPECT_LT(largest, 200u);
 
   ASSERT_EQ(Add(), MMSYSERR_NOERROR);
   ASSERT_EQ(acmMetrics(nullptr, ACM_METRIC_MAX_SIZE_FORMAT, &largest), MMSYSERR_NOERROR);
-  EXPECT_EQ(largest, 30u);
+  EXPECT_EQ(largest, 200u);
   StreamCloser stream;
   ASSERT_EQ(acmStreamOpen(&stream.has, nullptr, &pcm, &coded, nullptr, 0, 0, 0), MMSYSERR_NOERROR);
   std::vector<BYTE> out;
@@ -427,6 +428,8 @@ TEST_F(AcmDriver, DriverCannotBeRemovedWhileAStreamOpensOnIt) {
 }
 
 TEST_F(AcmDriver, RefusedOpenOrBadArgumentsAddNothing) {
+  DWORD installed = 99;
+  ASSERT_EQ(acmMetrics(nullptr, ACM_METRIC_COUNT_DRIVERS, &installed), MMSYSERR_NOERROR);
   g_open_answer = 0;
   EXPECT_EQ(Add(), MMSYSERR_ERROR);
   EXPECT_EQ(id_, nullptr);
@@ -438,7 +441,7 @@ TEST_F(AcmDriver, RefusedOpenOrBadArgumentsAddNothing) {
             MMSYSERR_NOTSUPPORTED);
   DWORD count = 99;
   ASSERT_EQ(acmMetrics(nullptr, ACM_METRIC_COUNT_DRIVERS, &count), MMSYSERR_NOERROR);
-  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(count, installed);
   EXPECT_EQ(acmMetrics(nullptr, ACM_METRIC_MAX_SIZE_FORMAT, nullptr), MMSYSERR_INVALPARAM);
   EXPECT_EQ(acmMetrics(nullptr, 2, &count), MMSYSERR_NOTSUPPORTED);
 }

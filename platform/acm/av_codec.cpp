@@ -1,0 +1,160 @@
+#include "platform/acm/av_codec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
+#include <libavutil/frame.h>
+#include <libavutil/log.h>
+}
+
+namespace platform::acm {
+namespace {
+
+struct ContextFree {
+  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFree {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct DictionaryFree {
+  void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
+};
+
+std::int16_t FromFloat(float value) {
+  const long scaled = std::lrint(static_cast<double>(value) * 32768.0);
+  return static_cast<std::int16_t>(std::clamp(scaled, -32768L, 32767L));
+}
+
+}  // namespace
+
+struct AvCodec::State {
+  std::unique_ptr<AVCodecContext, ContextFree> context;
+  std::unique_ptr<AVFrame, FrameFree> frame;
+  std::unique_ptr<AVPacket, PacketFree> packet;
+  std::vector<std::uint8_t> packet_bytes;  // with the padding libavcodec reads past the end
+  bool frame_held = false;
+};
+
+AvCodec::AvCodec(const AvCodecSettings& settings) : state_(std::make_unique<State>()) {
+  const AVCodec* codec = settings.encoder ? avcodec_find_encoder_by_name(settings.name)
+                                          : avcodec_find_decoder_by_name(settings.name);
+  if (codec == nullptr) throw std::runtime_error(std::string("no codec ") + settings.name);
+  state_->context.reset(avcodec_alloc_context3(codec));
+  state_->frame.reset(av_frame_alloc());
+  state_->packet.reset(av_packet_alloc());
+  if (!state_->context || !state_->frame || !state_->packet) throw std::bad_alloc();
+  AVCodecContext* context = state_->context.get();
+  context->log_level_offset = AV_LOG_TRACE + AV_LOG_FATAL;
+  context->sample_rate = settings.sample_rate;
+  av_channel_layout_default(&context->ch_layout, settings.channels);
+  if (settings.block_align > 0) context->block_align = settings.block_align;
+  if (settings.bits_per_coded_sample > 0) context->bits_per_coded_sample = settings.bits_per_coded_sample;
+  std::unique_ptr<AVDictionary, DictionaryFree> options;
+  if (settings.encoder) {
+    // GSM 6.10 at 11025 Hz is a format of the system's codec, not of the
+    // standard, which libavcodec's encoder refuses unless told otherwise.
+    context->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
+    context->sample_fmt = codec->sample_fmts != nullptr ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    if (settings.block_size > 0) {
+      AVDictionary* raw = nullptr;
+      av_dict_set_int(&raw, "block_size", settings.block_size, 0);
+      options.reset(raw);
+    }
+  }
+  AVDictionary* raw = options.release();
+  const int opened = avcodec_open2(context, codec, &raw);
+  options.reset(raw);
+  if (opened < 0) throw std::runtime_error(std::string("codec not opened: ") + settings.name);
+}
+
+AvCodec::~AvCodec() = default;
+
+int AvCodec::frame_size() const {
+  return state_->context->frame_size;
+}
+
+void AvCodec::Reset() {
+  if (state_->frame_held) av_frame_unref(state_->frame.get());
+  state_->frame_held = false;
+  avcodec_flush_buffers(state_->context.get());
+}
+
+bool AvCodec::Send(const BYTE* packet, std::size_t size) {
+  auto& bytes = state_->packet_bytes;
+  bytes.assign(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+  if (size > 0) std::memcpy(bytes.data(), packet, size);
+  AVPacket* av_packet = state_->packet.get();
+  av_packet_unref(av_packet);
+  av_packet->data = bytes.data();
+  av_packet->size = static_cast<int>(size);
+  return avcodec_send_packet(state_->context.get(), av_packet) >= 0;
+}
+
+AVFrame* AvCodec::Receive() {
+  AVFrame* frame = state_->frame.get();
+  if (state_->frame_held) av_frame_unref(frame);
+  state_->frame_held = avcodec_receive_frame(state_->context.get(), frame) == 0;
+  return state_->frame_held ? frame : nullptr;
+}
+
+bool AvCodec::DecodeSamples(const BYTE* packet, std::size_t size, std::vector<std::int16_t>& samples) {
+  return Decode(packet, size, [&](const AVFrame& frame) { AppendFirstChannel(frame, samples); });
+}
+
+bool AvCodec::Encode(const std::int16_t* samples, int count, std::vector<BYTE>& bytes) {
+  AVCodecContext* context = state_->context.get();
+  AVFrame* frame = state_->frame.get();
+  if (state_->frame_held) av_frame_unref(frame);
+  state_->frame_held = false;
+  frame->nb_samples = count;
+  frame->format = context->sample_fmt;
+  frame->sample_rate = context->sample_rate;
+  if (av_channel_layout_copy(&frame->ch_layout, &context->ch_layout) < 0) throw std::bad_alloc();
+  if (av_frame_get_buffer(frame, 0) < 0) throw std::bad_alloc();
+  state_->frame_held = true;
+  // Mono: the interleaved and the planar layout are the same.
+  std::memcpy(frame->data[0], samples, static_cast<std::size_t>(count) * sizeof(std::int16_t));
+  if (avcodec_send_frame(context, frame) < 0) return false;
+  AVPacket* packet = state_->packet.get();
+  for (;;) {
+    av_packet_unref(packet);
+    if (avcodec_receive_packet(context, packet) != 0) break;
+    bytes.insert(bytes.end(), packet->data, packet->data + packet->size);
+  }
+  av_packet_unref(packet);
+  return true;
+}
+
+void AppendFirstChannel(const AVFrame& frame, std::vector<std::int16_t>& samples) {
+  const int count = frame.nb_samples;
+  if (count <= 0) return;
+  const auto format = static_cast<AVSampleFormat>(frame.format);
+  const int stride = av_sample_fmt_is_planar(format) ? 1 : std::max(frame.ch_layout.nb_channels, 1);
+  switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_S16: {
+      const auto* values = reinterpret_cast<const std::int16_t*>(frame.extended_data[0]);
+      for (int i = 0; i < count; ++i) samples.push_back(values[i * stride]);
+      break;
+    }
+    case AV_SAMPLE_FMT_FLT: {
+      const auto* values = reinterpret_cast<const float*>(frame.extended_data[0]);
+      for (int i = 0; i < count; ++i) samples.push_back(FromFloat(values[i * stride]));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace platform::acm
