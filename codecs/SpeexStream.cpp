@@ -65,8 +65,56 @@ MMRESULT Failed(MMRESULT code, const char* text) {
   return code;
 }
 
-// The bit buffer's own storage, whose size bounds one conversion's source.
+// The bit buffer's own storage, beyond which libspeex would complain.
 constexpr DWORD kBitBufferBytes = 2000;
+// The format is of fixed rate: each frame fills half a block.
+constexpr int kFrameBits = static_cast<int>(kSpeexBlockBytes * 8 / 2);
+
+// The bits libspeex's in-band requests carry, by request id, when no handler
+// takes them (none is set here).
+int InbandRequestBits(unsigned id) {
+  if (id < 2) return 1;
+  if (id < 8) return 4;
+  if (id < 10) return 8;
+  if (id < 12) return 16;
+  if (id < 14) return 32;
+  return 64;
+}
+
+// Walks the header of the frame at the bit reader's position as libspeex's
+// wideband decoder will, on a copy of the reader, and answers whether the
+// decoder will take the frame. A frame it would refuse is also one that it
+// would complain about on the standard error, which must not reach the host:
+// such a frame never goes to libspeex. A wideband layer ahead of the
+// narrowband one, which libspeex would skip over, is refused too: the
+// format's frames never have one.
+bool DecoderTakesFrame(const SpeexBits& bits) {
+  SpeexBits probe = bits;  // shares the bytes, which the probe only reads
+  for (;;) {
+    if (speex_bits_remaining(&probe) < 5) return false;
+    if (speex_bits_unpack_unsigned(&probe, 1) != 0) return false;
+    const auto mode = static_cast<int>(speex_bits_unpack_unsigned(&probe, 4));
+    if (mode == 15) return false;  // a terminator, no frame
+    if (mode == 14) {
+      speex_bits_advance(&probe, InbandRequestBits(speex_bits_unpack_unsigned(&probe, 4)));
+      continue;
+    }
+    if (mode == 13) {
+      speex_bits_advance(&probe, 5 + 8 * static_cast<int>(speex_bits_unpack_unsigned(&probe, 4)));
+      continue;
+    }
+    if (mode > 8) return false;
+    int narrowband_bits = mode;  // with the five header bits
+    speex_mode_query(&speex_nb_mode, SPEEX_SUBMODE_BITS_PER_FRAME, &narrowband_bits);
+    speex_bits_advance(&probe, narrowband_bits - 5);
+    break;
+  }
+  if (speex_bits_remaining(&probe) <= 0 || speex_bits_peek(&probe) == 0) return true;
+  speex_bits_unpack_unsigned(&probe, 1);
+  int wideband_bits = static_cast<int>(speex_bits_unpack_unsigned(&probe, 3));
+  speex_mode_query(&speex_wb_mode, SPEEX_SUBMODE_BITS_PER_FRAME, &wideband_bits);
+  return wideband_bits >= 0;
+}
 
 }  // namespace
 
@@ -130,6 +178,11 @@ MMRESULT CSpeexStream::Open(const WAVEFORMATEX* source, const WAVEFORMATEX* dest
   if (coder_) return Failed(ACMERR_NOTPOSSIBLE, "stream already open");
   std::unique_ptr<codecs::SpeexCoder> coder;
   DWORD direction = kNotOpen;
+  // The coder runs at 16000 Hz on 16-bit mono samples: PCM of any other
+  // kind would be read or written as what it is not.
+  const WAVEFORMATEX* pcm = source->wFormatTag == WAVE_FORMAT_PCM ? source : destination;
+  if (pcm->wFormatTag == WAVE_FORMAT_PCM && (!PCMIsValidFormat(pcm) || pcm->nSamplesPerSec != 16000))
+    return Failed(ACMERR_NOTPOSSIBLE, "unsupported PCM format");
   if (source->wFormatTag == WAVE_FORMAT_ORVANE_SPEEX && destination->wFormatTag == WAVE_FORMAT_PCM) {
     coder = std::make_unique<codecs::SpeexCoder>(false);
     if (coder->state() == nullptr) return Failed(ACMERR_NOTPOSSIBLE, "speex_decoder_init failed");
@@ -162,6 +215,7 @@ MMRESULT CSpeexStream::Close() {
   Release();
   CODEC_LOG_RESULT("Frames encoded: ", "%u", frames_encoded_);
   CODEC_LOG_RESULT("Frames decoded: ", "%u", frames_decoded_);
+  CODEC_LOG_RESULT("Frames corrupt: ", "%u", frames_corrupt_);
   return MMSYSERR_NOERROR;
 }
 
@@ -300,36 +354,52 @@ MMRESULT CSpeexStream::Decode(ACMSTREAMHEADER& header) {
   const auto frame_bytes = static_cast<DWORD>(2 * frame);
   if (header.cbSrcLength > kBitBufferBytes)
     CODEC_LOG_ERROR(header.cbSrcLength, "WARNING: Block size overflow.");
-  // Only the blocks whose frames fit the destination are loaded: the result
-  // is the same, and a huge source never reaches libspeex's int bit count.
-  const std::uint64_t blocks_with_room = (header.cbDstLength / frame_bytes + 1) / 2;
-  constexpr std::uint64_t kMostBytes = 0x0FFFFFFF / kSpeexBlockBytes * kSpeexBlockBytes;
-  const auto length = static_cast<int>(std::min(
-      {static_cast<std::uint64_t>(header.cbSrcLength), blocks_with_room * kSpeexBlockBytes, kMostBytes}));
-  speex_bits_read_from(coder_->bits(), reinterpret_cast<const char*>(header.pbSrc), length);
   std::int16_t samples[640];
-  DWORD frames = 0;
-  // A frame that libspeex reports as the end (-1) or as corrupt (-2) is not
-  // given out: its samples are not a decoded signal.
-  while (header.cbDstLength - header.cbDstLengthUsed >= frame_bytes &&
-         speex_decode_int(coder_->state(), coder_->bits(), samples) == 0) {
-    BYTE* out = header.pbDst + header.cbDstLengthUsed;
-    for (int i = 0; i < frame; ++i) {
-      const auto bits = static_cast<std::uint16_t>(samples[i]);
-      out[2 * i] = static_cast<BYTE>(bits & 0xFF);
-      out[2 * i + 1] = static_cast<BYTE>(bits >> 8);
+  DWORD frames = 0, corrupt = 0;
+  // Block by block, and only whole blocks: a part block at the end holds no
+  // whole frames, and a damaged frame costs only itself.
+  for (DWORD block = 0; (block + 1) * kSpeexBlockBytes <= header.cbSrcLength; ++block) {
+    if (header.cbDstLength - header.cbDstLengthUsed < frame_bytes) break;
+    speex_bits_read_from(coder_->bits(),
+                         reinterpret_cast<const char*>(header.pbSrc + block * kSpeexBlockBytes),
+                         static_cast<int>(kSpeexBlockBytes));
+    bool previous_concealed = false;
+    for (int f = 0; f < 2 && header.cbDstLength - header.cbDstLengthUsed >= frame_bytes; ++f) {
+      // After a damaged frame its end is not known: the next one begins
+      // where the fixed rate puts it.
+      if (previous_concealed) {
+        speex_bits_rewind(coder_->bits());
+        speex_bits_advance(coder_->bits(), f * kFrameBits);
+      }
+      const bool decoded = DecoderTakesFrame(*coder_->bits()) &&
+                           speex_decode_int(coder_->state(), coder_->bits(), samples) == 0;
+      if (!decoded) {
+        // libspeex's own concealment of a lost frame keeps the signal going.
+        speex_decode_int(coder_->state(), nullptr, samples);
+        ++corrupt;
+        CODEC_LOG_WARNING("corrupt frame concealed");
+      }
+      previous_concealed = !decoded;
+      BYTE* out = header.pbDst + header.cbDstLengthUsed;
+      for (int i = 0; i < frame; ++i) {
+        const auto bits = static_cast<std::uint16_t>(samples[i]);
+        out[2 * i] = static_cast<BYTE>(bits & 0xFF);
+        out[2 * i + 1] = static_cast<BYTE>(bits >> 8);
+      }
+      header.cbDstLengthUsed += frame_bytes;
+      ++frames;
     }
-    header.cbDstLengthUsed += frame_bytes;
-    ++frames;
   }
   // Half a block a frame, never more than the caller gave.
   const auto used = static_cast<std::uint64_t>(std::trunc(frames * 69.5 + 0.5));
   header.cbSrcLengthUsed = static_cast<DWORD>(std::min<std::uint64_t>(used, header.cbSrcLength));
   frames_decoded_ += frames;
+  frames_corrupt_ += corrupt;
   CODEC_LOG_RESULT("Source length: ", "%u", header.cbSrcLength);
   CODEC_LOG_RESULT("Destination length: ", "%u", header.cbDstLength);
   CODEC_LOG_RESULT("Source length used: ", "%u", header.cbSrcLengthUsed);
   CODEC_LOG_RESULT("Destination length used: ", "%u", header.cbDstLengthUsed);
   CODEC_LOG_RESULT("Frames decoded: ", "%u", frames);
+  CODEC_LOG_RESULT("Frames corrupt: ", "%u", corrupt);
   return MMSYSERR_NOERROR;
 }

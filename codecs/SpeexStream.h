@@ -41,8 +41,9 @@ class CSpeexStream {
   static MMRESULT FormatSuggest(const WAVEFORMATEX* source, WAVEFORMATEX* destination,
                                 DWORD destination_size);
 
-  // Creates the encoder (PCM to Speex) or the decoder (Speex to PCM); only the
-  // tags are looked at. 11 null format, 512 already open or another pair.
+  // Creates the encoder (PCM to Speex) or the decoder (Speex to PCM) by the
+  // tags; the PCM side must be 16-bit mono at 16000 Hz. 11 null format, 512
+  // already open, another pair or other PCM.
   MMRESULT Open(const WAVEFORMATEX* source, const WAVEFORMATEX* destination);
   // Releases the libspeex state; 0 also when nothing was open.
   MMRESULT Close();
@@ -54,14 +55,19 @@ class CSpeexStream {
   MMRESULT PrepareHeader(LPACMSTREAMHEADER header);
   // 514 when the header is not prepared.
   MMRESULT UnprepareHeader(LPACMSTREAMHEADER header);
-  // Encodes whole blocks or decodes whole frames of the header's source;
-  // sets the used lengths and the DONE bit. 11 null header or buffer, 514
+  // Encodes whole blocks or decodes the frames of the header's whole blocks
+  // that the destination has room for; a frame that libspeex refuses is
+  // concealed as a lost frame (counted, with a warning line), so that the
+  // output keeps its length. Sets the used lengths and the DONE bit. 11 null header or buffer, 514
   // unprepared header, 512 with ACM_STREAMCONVERTF_START (the stream is open
   // already) or when the stream is not open.
   MMRESULT Convert(LPACMSTREAMHEADER header, DWORD flags);
 
   DWORD frames_encoded() const { return frames_encoded_; }
   DWORD frames_decoded() const { return frames_decoded_; }
+  // Decoded frames that libspeex refused (or would have) and that were
+  // concealed as lost frames.
+  DWORD frames_corrupt() const { return frames_corrupt_; }
 
  private:
   enum Direction : DWORD { kNotOpen = 0, kEncode = 1, kDecode = 2 };
@@ -75,6 +81,7 @@ class CSpeexStream {
   WAVEFORMATEX destination_;
   DWORD frames_encoded_ = 0;
   DWORD frames_decoded_ = 0;
+  DWORD frames_corrupt_ = 0;
   std::unique_ptr<codecs::SpeexCoder> coder_;
   DWORD direction_ = kNotOpen;
   CRITICAL_SECTION section_;

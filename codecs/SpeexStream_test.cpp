@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <speex/speex.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -266,7 +267,14 @@ struct OpenCase {
 
 class SpeexOpen : public testing::TestWithParam<OpenCase> {};
 
-TEST_P(SpeexOpen, LooksAtTheTagsOnly) {
+WAVEFORMATEX Stereo(WAVEFORMATEX format) {
+  format.nChannels = 2;
+  format.nBlockAlign = static_cast<WORD>(2 * format.nBlockAlign);
+  format.nAvgBytesPerSec *= 2;
+  return format;
+}
+
+TEST_P(SpeexOpen, TakesTheTagsWithSixteenKilohertzMonoPcm) {
   const OpenCase& c = GetParam();
   HACMSTREAM has = reinterpret_cast<HACMSTREAM>(8);
   EXPECT_EQ(SpeexDriverStreamOpen(&has, &c.source, &c.destination), c.expected);
@@ -276,17 +284,20 @@ TEST_P(SpeexOpen, LooksAtTheTagsOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SpeexOpen,
-                         testing::Values(OpenCase{"Encoder", Pcm(), Speex(), MMSYSERR_NOERROR},
-                                         OpenCase{"EncoderAt8000", Pcm(8000), Speex(), MMSYSERR_NOERROR},
-                                         OpenCase{"Decoder", Speex(), Pcm(), MMSYSERR_NOERROR},
-                                         OpenCase{"PcmToPcm", Pcm(), Pcm(), ACMERR_NOTPOSSIBLE},
-                                         OpenCase{"SpeexToSpeex", Speex(), Speex(), ACMERR_NOTPOSSIBLE},
-                                         OpenCase{"GsmToPcm", WAVEFORMATEX{0x31, 1, 8000, 1625, 65, 0, 2},
-                                                  Pcm(), ACMERR_NOTPOSSIBLE}),
-                         [](const testing::TestParamInfo<OpenCase>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpeexOpen,
+    testing::Values(OpenCase{"Encoder", Pcm(), Speex(), MMSYSERR_NOERROR},
+                    OpenCase{"EncoderAt8000", Pcm(8000), Speex(), ACMERR_NOTPOSSIBLE},
+                    OpenCase{"EightBitEncoder", Pcm(16000, 8), Speex(), ACMERR_NOTPOSSIBLE},
+                    OpenCase{"StereoEncoder", Stereo(Pcm()), Speex(), ACMERR_NOTPOSSIBLE},
+                    OpenCase{"Decoder", Speex(), Pcm(), MMSYSERR_NOERROR},
+                    OpenCase{"DecoderTo8000", Speex(), Pcm(8000), ACMERR_NOTPOSSIBLE},
+                    OpenCase{"DecoderTo8Bits", Speex(), Pcm(16000, 8), ACMERR_NOTPOSSIBLE},
+                    OpenCase{"PcmToPcm", Pcm(), Pcm(), ACMERR_NOTPOSSIBLE},
+                    OpenCase{"SpeexToSpeex", Speex(), Speex(), ACMERR_NOTPOSSIBLE},
+                    OpenCase{"GsmToPcm", WAVEFORMATEX{0x31, 1, 8000, 1625, 65, 0, 2}, Pcm(),
+                             ACMERR_NOTPOSSIBLE}),
+    [](const testing::TestParamInfo<OpenCase>& param) { return std::string(param.param.name); });
 
 TEST(SpeexStream, RefusesBadHandlesHeadersAndRestarts) {
   const WAVEFORMATEX pcm = Pcm(), speex = Speex();
@@ -372,10 +383,11 @@ TEST(SpeexThroughTheLayer, SuggestionChoosesTheSpeexEngineAtTheSourceRate) {
   EXPECT_EQ(answer->nSamplesPerSec, 8000u);
   CodingInfo info{};
   EXPECT_EQ(AcmMapWaveFormatEx(answer, &info), MMSYSERR_INVALPARAM);
-  // The stream opens on the tags all the same.
+  // The coder runs at 16000 Hz only: the stream does not open on 8000 Hz PCM.
   HACMSTREAM has = nullptr;
-  ASSERT_EQ(AcmSyncStreamOpen(&has, &pcm, answer, ACM_STREAMOPENF_NONREALTIME, CODEC_TYPE_SPEEX), 0u);
-  EXPECT_EQ(AcmStreamClose(has, CODEC_TYPE_SPEEX), 0u);
+  EXPECT_EQ(AcmSyncStreamOpen(&has, &pcm, answer, ACM_STREAMOPENF_NONREALTIME, CODEC_TYPE_SPEEX),
+            ACMERR_NOTPOSSIBLE);
+  EXPECT_EQ(has, nullptr);
 }
 
 TEST(SpeexThroughTheLayer, SyncConversionsRunBothWays) {
@@ -438,6 +450,150 @@ TEST(SpeexDriverInitLogging, HandsTheUnitsIniFileToTheLoggingDll) {
   const std::string text = codec_test::ReadText(log);
   EXPECT_NE(text.find("QlSpeexDriver.ini"), std::string::npos) << text;
   EXPECT_NE(text.find("CSpeexStream::FormatSuggest()"), std::string::npos) << text;
+}
+
+// libspeex called as the stream is meant to call it on damaged input: block
+// by block, the frames at `lost` decoded as lost frames, a frame after a lost
+// one read at its fixed place in the block.
+std::vector<std::int16_t> OracleDecodeLosing(const Bytes& coded, const std::vector<std::size_t>& lost) {
+  void* state = speex_decoder_init(&speex_wb_mode);
+  SpeexBits bits;
+  speex_bits_init(&bits);
+  std::vector<std::int16_t> out;
+  std::int16_t frame[320];
+  for (std::size_t at = 0, index = 0; at + 139 <= coded.size(); at += 139) {
+    speex_bits_read_from(&bits, reinterpret_cast<const char*>(coded.data() + at), 139);
+    for (int f = 0; f < 2; ++f, ++index) {
+      const bool is_lost = std::find(lost.begin(), lost.end(), index) != lost.end();
+      if (f == 1 && std::find(lost.begin(), lost.end(), index - 1) != lost.end()) {
+        speex_bits_rewind(&bits);
+        speex_bits_advance(&bits, 556);
+      }
+      speex_decode_int(state, is_lost ? nullptr : &bits, frame);
+      out.insert(out.end(), frame, frame + 320);
+    }
+  }
+  speex_bits_destroy(&bits);
+  speex_decoder_destroy(state);
+  return out;
+}
+
+// Writes `value` into `count` bits of `bytes` from bit `at` (first bit the
+// byte's highest, as libspeex reads them).
+void SetBits(Bytes& bytes, std::size_t at, int count, unsigned value) {
+  for (int i = 0; i < count; ++i) {
+    const std::size_t bit = at + static_cast<std::size_t>(i);
+    const auto mask = static_cast<BYTE>(0x80 >> (bit % 8));
+    if ((value >> (count - 1 - i)) & 1) {
+      bytes[bit / 8] |= mask;
+    } else {
+      bytes[bit / 8] &= static_cast<BYTE>(~mask);
+    }
+  }
+}
+
+unsigned GetBits(const Bytes& bytes, std::size_t at, int count) {
+  unsigned value = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t bit = at + static_cast<std::size_t>(i);
+    value = (value << 1) | ((bytes[bit / 8] >> (7 - bit % 8)) & 1);
+  }
+  return value;
+}
+
+enum class Damage { kWidebandFirst, kNarrowbandMode, kWidebandMode };
+
+struct DamageCase {
+  const char* name;
+  std::size_t frame;  // the damaged frame of the stream
+  Damage damage;
+};
+
+class DamagedFrame : public testing::TestWithParam<DamageCase> {};
+
+// One frame that libspeex refuses costs only that frame: it is concealed,
+// the rest of its block and of the buffer decodes as before, the output
+// keeps its length and the frame is counted.
+TEST_P(DamagedFrame, CostsOnlyItself) {
+  const DamageCase& c = GetParam();
+  const auto tone = Tone(12 * 640);
+  Bytes coded = OracleEncode(tone);
+  ASSERT_EQ(coded.size(), 12u * 139);
+  const std::size_t start = c.frame / 2 * 139 * 8 + c.frame % 2 * 556;
+  if (c.damage == Damage::kWidebandFirst) {
+    SetBits(coded, start, 1, 1);
+  } else if (c.damage == Damage::kNarrowbandMode) {
+    SetBits(coded, start + 1, 4, 12);
+  } else {
+    int narrowband_bits = static_cast<int>(GetBits(coded, start + 1, 4));
+    speex_mode_query(&speex_nb_mode, SPEEX_SUBMODE_BITS_PER_FRAME, &narrowband_bits);
+    const std::size_t wideband = start + static_cast<std::size_t>(narrowband_bits);
+    ASSERT_EQ(GetBits(coded, wideband, 1), 1u) << "the frame has a wideband layer";
+    SetBits(coded, wideband + 1, 3, 6);  // no such wideband mode
+  }
+  Stream decoder(Speex(), Pcm());
+  Bytes pcm;
+  DWORD used = 0;
+  ASSERT_EQ(decoder.Convert(coded, 30 * 640, pcm, used), MMSYSERR_NOERROR);
+  EXPECT_EQ(used, coded.size());
+  ASSERT_EQ(pcm.size(), 24u * 640);
+  EXPECT_EQ(ToSamples(pcm), OracleDecodeLosing(coded, {c.frame}));
+  EXPECT_EQ(reinterpret_cast<CSpeexStream*>(decoder.has)->frames_corrupt(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedFrame,
+    testing::Values(DamageCase{"WidebandBitFirstInFirstFrame", 6, Damage::kWidebandFirst},
+                    DamageCase{"WidebandBitFirstInSecondFrame", 7, Damage::kWidebandFirst},
+                    DamageCase{"NoSuchNarrowbandMode", 8, Damage::kNarrowbandMode},
+                    DamageCase{"NoSuchWidebandMode", 9, Damage::kWidebandMode}),
+    [](const testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+
+// Whatever the bytes, libspeex's complaints ("notification: ...",
+// "Packet is larger than allocated buffer") stay off the standard error;
+// the corrupt frames go to the library's log instead.
+TEST(SpeexStream, LibspeexNeverWritesToTheStandardError) {
+  codec_test::TempFolder folder;
+  codec_test::LogCapture log(folder);
+  std::uint32_t seed = 99;
+  Bytes junk(300 * 139);  // far more than libspeex's bit buffer in one call
+  for (auto& b : junk) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<BYTE>(seed >> 24);
+  }
+  Bytes damaged = OracleEncode(Tone(4 * 640));
+  for (std::size_t frame = 0; frame < 8; ++frame)
+    SetBits(damaged, frame / 2 * 1112 + frame % 2 * 556 + 1, 4, 9 + frame % 4);
+  junk.insert(junk.end(), damaged.begin(), damaged.end());
+  testing::internal::CaptureStderr();
+  Stream decoder(Speex(), Pcm());
+  Bytes pcm;
+  DWORD used = 0;
+  const MMRESULT result = decoder.Convert(junk, 700 * 640, pcm, used);
+  const std::string complaints = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(result, MMSYSERR_NOERROR);
+  EXPECT_EQ(complaints, "");
+  EXPECT_EQ(pcm.size(), 608u * 640);
+  const DWORD corrupt = reinterpret_cast<CSpeexStream*>(decoder.has)->frames_corrupt();
+  EXPECT_GE(corrupt, 8u);
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("corrupt frame concealed"), std::string::npos);
+  EXPECT_NE(text.find("Frames corrupt:  = " + std::to_string(corrupt)), std::string::npos)
+      << text.substr(0, 2000);
+}
+
+// The bytes of a part block at the end make no frame: there are not enough
+// of them for one.
+TEST(SpeexStream, APartBlockAtTheEndIsNotDecoded) {
+  Bytes coded = OracleEncode(Tone(4 * 640));
+  coded.resize(3 * 139 + 100);
+  Stream decoder(Speex(), Pcm());
+  Bytes pcm;
+  DWORD used = 0;
+  ASSERT_EQ(decoder.Convert(coded, 10 * 640, pcm, used), MMSYSERR_NOERROR);
+  EXPECT_EQ(pcm.size(), 6u * 640);
+  EXPECT_EQ(used, 3u * 139);
+  EXPECT_EQ(reinterpret_cast<CSpeexStream*>(decoder.has)->frames_corrupt(), 0u);
 }
 
 }  // namespace
