@@ -31,11 +31,6 @@ struct DictionaryFree {
   void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
 };
 
-std::int16_t FromFloat(float value) {
-  const long scaled = std::lrint(static_cast<double>(value) * 32768.0);
-  return static_cast<std::int16_t>(std::clamp(scaled, -32768L, 32767L));
-}
-
 }  // namespace
 
 struct AvCodec::State {
@@ -136,6 +131,11 @@ bool AvCodec::Encode(const std::int16_t* samples, int count, std::vector<BYTE>& 
   return true;
 }
 
+std::int16_t SampleFromFloat(float value) {
+  const long scaled = std::lrint(static_cast<double>(value) * 32768.0);
+  return static_cast<std::int16_t>(std::clamp(scaled, -32768L, 32767L));
+}
+
 void AppendFirstChannel(const AVFrame& frame, std::vector<std::int16_t>& samples) {
   const int count = frame.nb_samples;
   if (count <= 0) return;
@@ -149,7 +149,7 @@ void AppendFirstChannel(const AVFrame& frame, std::vector<std::int16_t>& samples
     }
     case AV_SAMPLE_FMT_FLT: {
       const auto* values = reinterpret_cast<const float*>(frame.extended_data[0]);
-      for (int i = 0; i < count; ++i) samples.push_back(FromFloat(values[i * stride]));
+      for (int i = 0; i < count; ++i) samples.push_back(SampleFromFloat(values[i * stride]));
       break;
     }
     default:

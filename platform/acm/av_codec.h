@@ -64,6 +64,9 @@ class AvCodec {
   std::unique_ptr<State> state_;
 };
 
+// A float sample of full scale 1.0 as a 16-bit sample, rounded and clipped.
+std::int16_t SampleFromFloat(float value);
+
 // Appends the first channel of `frame` as 16-bit samples (16-bit or float,
 // interleaved or planar; other formats append nothing).
 void AppendFirstChannel(const AVFrame& frame, std::vector<std::int16_t>& samples);

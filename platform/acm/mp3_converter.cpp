@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
-#include <stdexcept>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
-#include <libavutil/log.h>
 }
 
 namespace platform::acm {
@@ -56,28 +52,7 @@ DWORD FrameLength(const BYTE* bytes, DWORD rate) {
   return (mpeg1 ? 144000 : 72000) * kbits / rate + padding;
 }
 
-std::int16_t ToSample(float value) {
-  const long scaled = std::lrint(static_cast<double>(value) * 32768.0);
-  return static_cast<std::int16_t>(std::clamp(scaled, -32768L, 32767L));
-}
-
 }  // namespace
-
-struct Mp3Converter::Decoder {
-  struct ContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-  };
-  struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-  };
-  struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-  };
-  std::unique_ptr<AVCodecContext, ContextFree> context;
-  std::unique_ptr<AVFrame, FrameFree> frame;
-  std::unique_ptr<AVPacket, PacketFree> packet;
-  std::vector<std::uint8_t> packet_bytes;
-};
 
 bool Mp3Converter::Accepts(const WAVEFORMATEX& source, const WAVEFORMATEX& destination) {
   if (source.wFormatTag != WAVE_FORMAT_MPEGLAYER3 || source.cbSize < MPEGLAYER3_WFX_EXTRA_BYTES) return false;
@@ -99,19 +74,8 @@ Mp3Converter::Mp3Converter(const WAVEFORMATEX& source, const WAVEFORMATEX& desti
       rate_(source.nSamplesPerSec),
       samples_per_frame_(IsMpeg1Rate(rate_) ? 1152 : 576),
       smallest_frame_(IsMpeg1Rate(rate_) ? 144000 * 32 / rate_ : 72000 * 8 / rate_),
-      decoder_(std::make_unique<Decoder>()) {
-  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MP3);
-  if (codec == nullptr) throw std::runtime_error("no MPEG layer-3 decoder");
-  decoder_->context.reset(avcodec_alloc_context3(codec));
-  decoder_->frame.reset(av_frame_alloc());
-  decoder_->packet.reset(av_packet_alloc());
-  if (!decoder_->context || !decoder_->frame || !decoder_->packet) throw std::bad_alloc();
-  // Damaged frames are expected input: the decoder's complaints about them
-  // stay out of the host's error output.
-  decoder_->context->log_level_offset = AV_LOG_TRACE + AV_LOG_FATAL;
-  if (avcodec_open2(decoder_->context.get(), codec, nullptr) < 0)
-    throw std::runtime_error("MPEG layer-3 decoder not opened");
-}
+      decoder_(std::make_unique<AvCodec>(
+          AvCodecSettings{"mp3float", false, static_cast<int>(rate_), source.nChannels})) {}
 
 Mp3Converter::~Mp3Converter() = default;
 
@@ -131,7 +95,7 @@ void Mp3Converter::Reset() {
   input_.clear();
   held_.clear();
   held_start_ = 0;
-  avcodec_flush_buffers(decoder_->context.get());
+  decoder_->Reset();
 }
 
 DWORD Mp3Converter::MissingFrameBytes() {
@@ -150,27 +114,15 @@ DWORD Mp3Converter::MissingFrameBytes() {
 
 void Mp3Converter::DecodeCarriedFrame() {
   const DWORD length = FrameLength(input_.data(), rate_);
-  auto& bytes = decoder_->packet_bytes;
-  bytes.assign(length + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-  std::memcpy(bytes.data(), input_.data(), length);
+  decoder_->Decode(input_.data(), length, [&](const AVFrame& frame) {
+    const int channels = frame.ch_layout.nb_channels;
+    if (frame.format != AV_SAMPLE_FMT_FLTP || channels < 1 || channels > 2) return;
+    const std::array<const float*, 2> planes{
+        reinterpret_cast<const float*>(frame.extended_data[0]),
+        reinterpret_cast<const float*>(frame.extended_data[channels == 2 ? 1 : 0])};
+    AppendSamples(planes.data(), channels, frame.nb_samples);
+  });
   input_.erase(input_.begin(), input_.begin() + length);
-
-  AVPacket* packet = decoder_->packet.get();
-  av_packet_unref(packet);
-  packet->data = bytes.data();
-  packet->size = static_cast<int>(length);
-  if (avcodec_send_packet(decoder_->context.get(), packet) < 0) return;
-  AVFrame* frame = decoder_->frame.get();
-  while (avcodec_receive_frame(decoder_->context.get(), frame) == 0) {
-    const int channels = frame->ch_layout.nb_channels;
-    if (frame->format == AV_SAMPLE_FMT_FLTP && channels >= 1 && channels <= 2) {
-      const std::array<const float*, 2> planes{
-          reinterpret_cast<const float*>(frame->extended_data[0]),
-          reinterpret_cast<const float*>(frame->extended_data[channels == 2 ? 1 : 0])};
-      AppendSamples(planes.data(), channels, frame->nb_samples);
-    }
-    av_frame_unref(frame);
-  }
 }
 
 void Mp3Converter::AppendSamples(const float* const* planes, int channels, int samples) {
@@ -182,10 +134,10 @@ void Mp3Converter::AppendSamples(const float* const* planes, int channels, int s
   for (int i = 0; i < samples; ++i) {
     if (destination_channels_ == 1) {
       const float mixed = channels == 2 ? (planes[0][i] + planes[1][i]) * 0.5f : planes[0][i];
-      held_.push_back(ToSample(mixed));
+      held_.push_back(SampleFromFloat(mixed));
     } else {
-      held_.push_back(ToSample(planes[0][i]));
-      held_.push_back(ToSample(planes[1][i]));
+      held_.push_back(SampleFromFloat(planes[0][i]));
+      held_.push_back(SampleFromFloat(planes[1][i]));
     }
   }
 }

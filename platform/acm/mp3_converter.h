@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/acm/acm_converter.h"
+#include "platform/acm/av_codec.h"
 
 namespace platform::acm {
 
@@ -37,8 +38,6 @@ class Mp3Converter final : public Converter {
   MMRESULT Convert(ACMSTREAMHEADER& header, DWORD flags) override;
 
  private:
-  struct Decoder;
-
   void Reset();
   // Bytes of the carried input still needed for a whole frame at its start,
   // after dropping whatever cannot begin a frame; 0 once a frame is whole.
@@ -52,7 +51,7 @@ class Mp3Converter final : public Converter {
   DWORD rate_;
   DWORD samples_per_frame_;
   DWORD smallest_frame_;
-  std::unique_ptr<Decoder> decoder_;
+  std::unique_ptr<AvCodec> decoder_;
   std::vector<BYTE> input_;         // the start of a frame not yet whole
   std::vector<std::int16_t> held_;  // decoded samples not yet given out
   std::size_t held_start_ = 0;
