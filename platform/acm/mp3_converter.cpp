@@ -69,8 +69,7 @@ bool Mp3Converter::Accepts(const WAVEFORMATEX& source, const WAVEFORMATEX& desti
 }
 
 Mp3Converter::Mp3Converter(const WAVEFORMATEX& source, const WAVEFORMATEX& destination)
-    : source_channels_(source.nChannels),
-      destination_channels_(destination.nChannels),
+    : destination_channels_(destination.nChannels),
       rate_(source.nSamplesPerSec),
       samples_per_frame_(IsMpeg1Rate(rate_) ? 1152 : 576),
       smallest_frame_(IsMpeg1Rate(rate_) ? 144000 * 32 / rate_ : 72000 * 8 / rate_),

@@ -46,7 +46,6 @@ class Mp3Converter final : public Converter {
   void AppendSamples(const float* const* planes, int channels, int samples);
   DWORD DrainInto(BYTE* destination, DWORD room);
 
-  WORD source_channels_;
   WORD destination_channels_;
   DWORD rate_;
   DWORD samples_per_frame_;
