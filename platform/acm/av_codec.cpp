@@ -1,6 +1,7 @@
 #include "platform/acm/av_codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -31,13 +32,15 @@ struct DictionaryFree {
   void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
 };
 
+// PCM is little-endian, as the host is.
+static_assert(std::endian::native == std::endian::little);
+
 }  // namespace
 
 struct AvCodec::State {
   std::unique_ptr<AVCodecContext, ContextFree> context;
   std::unique_ptr<AVFrame, FrameFree> frame;
   std::unique_ptr<AVPacket, PacketFree> packet;
-  std::vector<std::uint8_t> packet_bytes;  // with the padding libavcodec reads past the end
   bool frame_held = false;
 };
 
@@ -86,13 +89,19 @@ void AvCodec::Reset() {
 }
 
 bool AvCodec::Send(const BYTE* packet, std::size_t size) {
-  auto& bytes = state_->packet_bytes;
-  bytes.assign(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-  if (size > 0) std::memcpy(bytes.data(), packet, size);
+  // One buffer of our own serves every packet: the decoder takes a reference
+  // instead of a copy, and lets go of it once it has decoded the packet.
   AVPacket* av_packet = state_->packet.get();
-  av_packet_unref(av_packet);
-  av_packet->data = bytes.data();
+  if (av_packet->buf == nullptr || !av_buffer_is_writable(av_packet->buf) ||
+      av_packet->buf->size < size + AV_INPUT_BUFFER_PADDING_SIZE) {
+    av_packet_unref(av_packet);
+    if (av_new_packet(av_packet, static_cast<int>(std::max<std::size_t>(size, 4096))) < 0)
+      throw std::bad_alloc();
+  }
+  av_packet->data = av_packet->buf->data;
   av_packet->size = static_cast<int>(size);
+  if (size > 0) std::memcpy(av_packet->data, packet, size);
+  std::memset(av_packet->data + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
   return avcodec_send_packet(state_->context.get(), av_packet) >= 0;
 }
 
@@ -101,10 +110,6 @@ AVFrame* AvCodec::Receive() {
   if (state_->frame_held) av_frame_unref(frame);
   state_->frame_held = avcodec_receive_frame(state_->context.get(), frame) == 0;
   return state_->frame_held ? frame : nullptr;
-}
-
-bool AvCodec::DecodeSamples(const BYTE* packet, std::size_t size, std::vector<std::int16_t>& samples) {
-  return Decode(packet, size, [&](const AVFrame& frame) { AppendFirstChannel(frame, samples); });
 }
 
 bool AvCodec::Encode(const std::int16_t* samples, int count, std::vector<BYTE>& bytes) {
@@ -136,24 +141,33 @@ std::int16_t SampleFromFloat(float value) {
   return static_cast<std::int16_t>(std::clamp(scaled, -32768L, 32767L));
 }
 
-void AppendFirstChannel(const AVFrame& frame, std::vector<std::int16_t>& samples) {
-  const int count = frame.nb_samples;
-  if (count <= 0) return;
+std::size_t CopyFirstChannel(const AVFrame& frame, BYTE* out, std::size_t room) {
+  const std::size_t count = std::min(room, static_cast<std::size_t>(std::max(frame.nb_samples, 0)));
   const auto format = static_cast<AVSampleFormat>(frame.format);
-  const int stride = av_sample_fmt_is_planar(format) ? 1 : std::max(frame.ch_layout.nb_channels, 1);
+  const std::size_t stride = av_sample_fmt_is_planar(format)
+                                 ? 1
+                                 : static_cast<std::size_t>(std::max(frame.ch_layout.nb_channels, 1));
   switch (av_get_packed_sample_fmt(format)) {
     case AV_SAMPLE_FMT_S16: {
       const auto* values = reinterpret_cast<const std::int16_t*>(frame.extended_data[0]);
-      for (int i = 0; i < count; ++i) samples.push_back(values[i * stride]);
-      break;
+      if (stride == 1) {
+        std::memcpy(out, values, count * sizeof(std::int16_t));
+        return count;
+      }
+      for (std::size_t i = 0; i < count; ++i)
+        std::memcpy(out + 2 * i, values + i * stride, sizeof(std::int16_t));
+      return count;
     }
     case AV_SAMPLE_FMT_FLT: {
       const auto* values = reinterpret_cast<const float*>(frame.extended_data[0]);
-      for (int i = 0; i < count; ++i) samples.push_back(SampleFromFloat(values[i * stride]));
-      break;
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::int16_t sample = SampleFromFloat(values[i * stride]);
+        std::memcpy(out + 2 * i, &sample, sizeof sample);
+      }
+      return count;
     }
     default:
-      break;
+      return 0;
   }
 }
 

@@ -40,10 +40,6 @@ class AvCodec {
     while (AVFrame* frame = Receive()) on_frame(*frame);
     return true;
   }
-  // Decodes one packet, appending the first channel's samples as 16-bit
-  // values; false when the decoder refuses it.
-  bool DecodeSamples(const BYTE* packet, std::size_t size, std::vector<std::int16_t>& samples);
-
   // Encodes `count` samples (a whole frame of the encoder, or any count for
   // an encoder without frames), appending the packets it gives to `bytes`.
   bool Encode(const std::int16_t* samples, int count, std::vector<BYTE>& bytes);
@@ -67,8 +63,9 @@ class AvCodec {
 // A float sample of full scale 1.0 as a 16-bit sample, rounded and clipped.
 std::int16_t SampleFromFloat(float value);
 
-// Appends the first channel of `frame` as 16-bit samples (16-bit or float,
-// interleaved or planar; other formats append nothing).
-void AppendFirstChannel(const AVFrame& frame, std::vector<std::int16_t>& samples);
+// Copies the first channel of `frame` as 16-bit little-endian samples into
+// `out`, at most `room` of them (16-bit or float, interleaved or planar;
+// other formats copy nothing); answers the samples copied.
+std::size_t CopyFirstChannel(const AVFrame& frame, BYTE* out, std::size_t room);
 
 }  // namespace platform::acm

@@ -1,24 +1,10 @@
 #include "platform/acm/av_unit_coders.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace platform::acm {
-namespace {
-
-std::int16_t ReadSample(const BYTE* bytes) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
-}
-
-void WriteSamples(const std::int16_t* samples, std::size_t count, BYTE* bytes) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto value = static_cast<std::uint16_t>(samples[i]);
-    bytes[2 * i] = static_cast<BYTE>(value & 0xFF);
-    bytes[2 * i + 1] = static_cast<BYTE>(value >> 8);
-  }
-}
-
-}  // namespace
 
 AvUnitDecoder::AvUnitDecoder(const AvDecoderPlan& plan, std::unique_ptr<FrameResampler> resampler,
                              int resampled_unit_samples)
@@ -33,43 +19,50 @@ void AvUnitDecoder::Reset() {
   if (resampler_) resampler_->Reset();
 }
 
-void AvUnitDecoder::DecodePacket(const BYTE* source, DWORD units) {
-  samples_.clear();
+void AvUnitDecoder::DecodePacket(const BYTE* source, DWORD units, BYTE* out) {
   std::size_t length = plan_.unit_bytes * units;
   const BYTE* packet = source;
   if (plan_.packer != nullptr) {
     length = plan_.packer(source, packet_.data());
     packet = packet_.data();
   }
-  if (length > 0 && !codec_.DecodeSamples(packet, length, samples_)) {
+  const std::size_t room = static_cast<std::size_t>(plan_.unit_samples) * units;
+  std::size_t made = 0;
+  if (length > 0 && !codec_.Decode(packet, length, [&](const AVFrame& frame) {
+        made += CopyFirstChannel(frame, out + 2 * made, room - made);
+      })) {
     ++refused_;
-    samples_.clear();
+    made = 0;
   }
-  // A decoder that gives more or less than a unit's samples must not move
-  // the units after it: the stream keeps one unit's length per unit.
-  samples_.resize(static_cast<std::size_t>(plan_.unit_samples) * units, 0);
+  // A decoder that gives less than the units' samples must not move the
+  // units after them: the stream keeps one unit's length a unit.
+  std::memset(out + 2 * made, 0, 2 * (room - made));
 }
 
 void AvUnitDecoder::Convert(const BYTE* source, BYTE* destination, DWORD units) {
   const DWORD out_bytes = destination_unit_bytes();
   for (DWORD done = 0; done < units;) {
     const DWORD batch = std::min(units - done, plan_.units_per_packet);
-    DecodePacket(source + static_cast<std::size_t>(done) * plan_.unit_bytes, batch);
+    const BYTE* in = source + static_cast<std::size_t>(done) * plan_.unit_bytes;
     BYTE* out = destination + static_cast<std::size_t>(done) * out_bytes;
     if (resampler_) {
+      samples_.resize(static_cast<std::size_t>(plan_.unit_samples) * batch);
+      DecodePacket(in, batch, reinterpret_cast<BYTE*>(samples_.data()));
       resampled_.resize(static_cast<std::size_t>(out_samples_));
       resampler_->Process(samples_.data(), resampled_.data());
-      WriteSamples(resampled_.data(), resampled_.size(), out);
+      std::memcpy(out, resampled_.data(), resampled_.size() * sizeof(std::int16_t));
     } else {
-      WriteSamples(samples_.data(), samples_.size(), out);
+      DecodePacket(in, batch, out);
     }
     done += batch;
   }
 }
 
 AvUnitEncoder::AvUnitEncoder(const AvEncoderPlan& plan) : plan_(plan), codec_(plan.codec) {
-  if (codec_.frame_size() != 0 && codec_.frame_size() != plan.unit_samples)
-    throw std::runtime_error("encoder frame is not the unit");
+  if (codec_.frame_size() == 0) return;
+  // An encoder of frames takes one frame, a unit, at a time.
+  if (codec_.frame_size() != plan.unit_samples) throw std::runtime_error("encoder frame is not the unit");
+  plan_.units_per_packet = 1;
 }
 
 void AvUnitEncoder::Reset() {
@@ -82,8 +75,7 @@ void AvUnitEncoder::Convert(const BYTE* source, BYTE* destination, DWORD units) 
     const DWORD batch = std::min(units - done, plan_.units_per_packet);
     const std::size_t count = static_cast<std::size_t>(plan_.unit_samples) * batch;
     samples_.resize(count);
-    const BYTE* in = source + done * in_bytes;
-    for (std::size_t i = 0; i < count; ++i) samples_[i] = ReadSample(in + 2 * i);
+    std::memcpy(samples_.data(), source + done * in_bytes, count * sizeof(std::int16_t));
     bytes_.clear();
     codec_.Encode(samples_.data(), static_cast<int>(count), bytes_);
     // Exactly the units' bytes, whatever the encoder gave.

@@ -44,8 +44,8 @@ class AvUnitDecoder final : public UnitCoder {
   DWORD refused_units() const { return refused_; }
 
  private:
-  // Decodes `units` units (one packet) into `samples` of exactly their size.
-  void DecodePacket(const BYTE* source, DWORD units);
+  // Decodes `units` units (one packet) into exactly their samples at `out`.
+  void DecodePacket(const BYTE* source, DWORD units, BYTE* out);
 
   AvDecoderPlan plan_;
   AvCodec codec_;
@@ -61,7 +61,7 @@ struct AvEncoderPlan {
   AvCodecSettings codec;  // `encoder` set
   DWORD unit_bytes = 0;
   int unit_samples = 0;
-  DWORD units_per_packet = 1;
+  DWORD units_per_packet = 1;  // for an encoder without frames
 };
 
 class AvUnitEncoder final : public UnitCoder {

@@ -3,6 +3,7 @@
 // samples, and ffmpeg's own encoding of a signal.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,17 +31,22 @@ inline std::string Quoted(const std::string& path) {
 // `format_bytes`) around `data`.
 inline Bytes CodedWav(const Bytes& format_bytes, const Bytes& data) {
   Bytes file;
+  file.reserve(64 + format_bytes.size() + data.size());
   const auto put = [&](std::uint32_t value, int bytes) { mp3_test::PutLe(file, value, bytes); };
+  const auto tag = [&](const char* id) {
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(id[i]));
+  };
   const auto fmt = static_cast<std::uint32_t>(format_bytes.size());
-  file.insert(file.end(), {'R', 'I', 'F', 'F'});
+  tag("RIFF");
   put(4 + 8 + fmt + (fmt & 1) + 8 + static_cast<std::uint32_t>(data.size()), 4);
-  file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  tag("WAVE");
+  tag("fmt ");
   put(fmt, 4);
-  file.insert(file.end(), format_bytes.begin(), format_bytes.end());
+  for (std::uint8_t b : format_bytes) file.push_back(b);
   if (fmt & 1) file.push_back(0);
-  file.insert(file.end(), {'d', 'a', 't', 'a'});
+  tag("data");
   put(static_cast<std::uint32_t>(data.size()), 4);
-  file.insert(file.end(), data.begin(), data.end());
+  for (std::uint8_t b : data) file.push_back(b);
   return file;
 }
 
@@ -48,9 +54,9 @@ inline Bytes CodedWav(const Bytes& format_bytes, const Bytes& data) {
 inline Bytes FormatBytes(const WAVEFORMATEX& format, const Bytes& extra = {}) {
   WAVEFORMATEX record = format;
   record.cbSize = static_cast<WORD>(extra.size());
-  Bytes bytes(sizeof record);
-  std::memcpy(bytes.data(), &record, sizeof record);
-  bytes.insert(bytes.end(), extra.begin(), extra.end());
+  const auto* raw = reinterpret_cast<const std::uint8_t*>(&record);
+  Bytes bytes(raw, raw + sizeof record);
+  for (std::uint8_t b : extra) bytes.push_back(b);
   return bytes;
 }
 

@@ -32,15 +32,18 @@ constexpr DWORD kWithSamplesWord = sizeof(WAVEFORMATEX) + 2;
 // TRUESPEECHWAVEFORMAT: a revision word, the samples per block and 28
 // reserved bytes behind the wave format.
 constexpr DWORD kTrueSpeechFormat = sizeof(WAVEFORMATEX) + 32;
+// Units a packet: the decoders of sample codings and of block codings take
+// many at once, as libavformat hands them over.
 constexpr DWORD kG711Batch = 4096;
+constexpr DWORD kBlockBatch = 32;
 
 // clang-format off
 constexpr SystemCodec kCodecs[] = {
-    {WAVE_FORMAT_GSM610, {8000, 11025}, 65, 0, 320, 320, 1, "gsm_ms", "libgsm_ms", 0, nullptr, kWithSamplesWord},
-    {WAVE_FORMAT_IMA_ADPCM, {8000, 0}, 256, 4, 505, 505, 1, "adpcm_ima_wav", "adpcm_ima_wav", 256, nullptr, kWithSamplesWord},
+    {WAVE_FORMAT_GSM610, {8000, 11025}, 65, 0, 320, 320, kBlockBatch, "gsm_ms", "libgsm_ms", 0, nullptr, kWithSamplesWord},
+    {WAVE_FORMAT_IMA_ADPCM, {8000, 0}, 256, 4, 505, 505, kBlockBatch, "adpcm_ima_wav", "adpcm_ima_wav", 256, nullptr, kWithSamplesWord},
     {WAVE_FORMAT_ALAW, {8000, 0}, 1, 8, 0, 1, kG711Batch, "pcm_alaw", "pcm_alaw", 0, nullptr, kPlainFormat},
     {WAVE_FORMAT_MULAW, {8000, 0}, 1, 8, 0, 1, kG711Batch, "pcm_mulaw", "pcm_mulaw", 0, nullptr, kPlainFormat},
-    {WAVE_FORMAT_DSPGROUP_TRUESPEECH, {8000, 0}, 32, 0, 0, 240, 1, "truespeech", nullptr, 0, nullptr, kTrueSpeechFormat},
+    {WAVE_FORMAT_DSPGROUP_TRUESPEECH, {8000, 0}, 32, 0, 0, 240, kBlockBatch, "truespeech", nullptr, 0, nullptr, kTrueSpeechFormat},
     {WAVE_FORMAT_BRX_TRUESP, {8000, 0}, kTruespUnitBytes, 0, 0, kTruespUnitSamples, 1, "g723_1", nullptr, 0, &TruespPacket, kPlainFormat},
     {WAVE_FORMAT_BRX_DSS, {12000, 0}, kDssSpUnitBytes, 0, 0, kDssSpUnitSamples, 1, "dss_sp", nullptr, 0, &DssSpPacket, kPlainFormat},
 };
