@@ -47,15 +47,6 @@ struct Coding {
   DWORD piece = 0;  // source bytes a conversion
 };
 
-Bytes Lcg(std::size_t count, std::uint32_t seed) {
-  Bytes bytes(count);
-  for (auto& b : bytes) {
-    seed = seed * 1664525u + 1013904223u;
-    b = static_cast<std::uint8_t>(seed >> 24);
-  }
-  return bytes;
-}
-
 std::string TempFile(const std::string& name) {
   static const std::string prefix = "acm_codecs_bench_" + std::to_string(std::random_device{}()) + "_";
   return (std::filesystem::temp_directory_path() / (prefix + name)).string();
@@ -181,8 +172,9 @@ std::map<std::string, Coding> MakeCodings() {
   truespeech_extra.push_back(240);
   truespeech_extra.push_back(0);
   truespeech_extra.resize(32, 0);
-  codings["TrueSpeech"] = WavCoding("truespeech", truespeech, truespeech_extra,
-                                    Lcg(static_cast<std::size_t>(kSeconds * 8000 / 240) * 32, 3));
+  codings["TrueSpeech"] =
+      WavCoding("truespeech", truespeech, truespeech_extra,
+                codec_oracle::PseudoRandom(static_cast<std::size_t>(kSeconds * 8000 / 240) * 32, 3));
 
   const Bytes g7231 = G7231Frames();
   std::vector<Bytes> truesp_frames;
@@ -195,7 +187,7 @@ std::map<std::string, Coding> MakeCodings() {
       DssCoding("truesp", truesp_frames, 2, 2, {WAVE_FORMAT_BRX_TRUESP, 1, 8000, 834, 25, 0, 0}, 8000);
   std::vector<Bytes> dss_frames;
   for (std::size_t i = 0; i < static_cast<std::size_t>(kSeconds / 0.024); ++i)
-    dss_frames.push_back(Lcg(41, static_cast<std::uint32_t>(i)));
+    dss_frames.push_back(codec_oracle::PseudoRandom(41, static_cast<std::uint32_t>(i)));
   codings["DssStandardPlay"] =
       DssCoding("sp", dss_frames, 0, 0, {WAVE_FORMAT_BRX_DSS, 1, 12000, 1750, 42, 0, 0}, 12000);
   return codings;

@@ -116,15 +116,7 @@ class Stream {
   MMRESULT result_ = 0;
 };
 
-// Deterministic bytes (a linear congruential generator).
-Bytes Noise(std::size_t count, std::uint32_t seed) {
-  Bytes bytes(count);
-  for (auto& b : bytes) {
-    seed = seed * 1664525u + 1013904223u;
-    b = static_cast<std::uint8_t>(seed >> 24);
-  }
-  return bytes;
-}
+using codec_oracle::PseudoRandom;
 
 struct CodecCase {
   const char* name;
@@ -205,7 +197,7 @@ class DecodeOnly : public testing::Test {
 // No encoder exists here: any 32-byte block is a TrueSpeech block.
 TEST_F(DecodeOnly, TrueSpeechBlocksDecodeToFfmpegsSamples) {
   if (!mp3_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-  const Bytes coded = Noise(40 * 32, 7);
+  const Bytes coded = PseudoRandom(40 * 32, 7);
   const std::string wav = folder_ / "truespeech.wav";
   mp3_test::WriteAll(wav, codec_oracle::CodedWav(TrueSpeech().bytes, coded));
   Stream decoder(TrueSpeech(), Pcm16(8000));
@@ -234,7 +226,7 @@ TEST_F(DecodeOnly, TruespUnitsDecodeAsFfmpegReadsTheirDssFile) {
     Bytes frame(raw.begin() + static_cast<long>(24 * i), raw.begin() + static_cast<long>(24 * i + 24));
     ASSERT_EQ(frame[0] & 3, 0) << "a 6.3 kbit/s frame";
     if (i >= 15 && i < 25) {
-      frame = Noise(4, static_cast<std::uint32_t>(i));
+      frame = PseudoRandom(4, static_cast<std::uint32_t>(i));
       frame[0] = static_cast<std::uint8_t>((frame[0] & 0xFC) | 2);  // comfort noise
     }
     dss_test::SwapPairs(frame.data(), frame.size());
@@ -269,7 +261,8 @@ class DssStandardPlay : public testing::TestWithParam<DssCase> {
 
 std::vector<Bytes> DssFrames(std::size_t count) {
   std::vector<Bytes> frames;
-  for (std::size_t i = 0; i < count; ++i) frames.push_back(Noise(41, static_cast<std::uint32_t>(100 + i)));
+  for (std::size_t i = 0; i < count; ++i)
+    frames.push_back(PseudoRandom(41, static_cast<std::uint32_t>(100 + i)));
   return frames;
 }
 

@@ -19,6 +19,16 @@ namespace codec_oracle {
 using Bytes = std::vector<std::uint8_t>;
 using Samples = mp3_test::Samples;
 
+// Deterministic bytes from a linear congruential generator.
+inline Bytes PseudoRandom(std::size_t count, std::uint32_t seed) {
+  Bytes bytes(count);
+  for (auto& b : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<std::uint8_t>(seed >> 24);
+  }
+  return bytes;
+}
+
 inline bool Run(const std::string& command) {
   return std::system(command.c_str()) == 0;
 }

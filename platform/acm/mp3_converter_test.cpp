@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/acm/acm_test_util.h"
 #include "platform/acm/mp3_test_util.h"
 #include "platform/acm/win_acm.h"
 #include "platform/system/scratch_folder_test_util.h"
@@ -28,12 +29,7 @@ WAVEFORMATEX Pcm16(DWORD rate, WORD channels) {
   return {WAVE_FORMAT_PCM, channels, rate, rate * block, block, 16, 0};
 }
 
-struct Stream {
-  HACMSTREAM has = nullptr;
-  ~Stream() {
-    if (has) acmStreamClose(has, 0);
-  }
-};
+using Stream = acm_test::StreamCloser;
 
 // Decodes `mp3` in source pieces of `piece` bytes into destinations of
 // `room` bytes, handing unused source in again, and ends the stream.

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/acm/acm_test_util.h"
 #include "platform/acm/dss_units.h"
 #include "platform/acm/frame_resampler.h"
 #include "platform/acm/wave_format_tags.h"
@@ -38,27 +39,11 @@ WAVEFORMATEX Pcm16(DWORD rate, WORD channels = 1) {
   return {WAVE_FORMAT_PCM, channels, rate, rate * block, block, 16, 0};
 }
 
-struct Stream {
-  HACMSTREAM has = nullptr;
-  ~Stream() {
-    if (has) acmStreamClose(has, 0);
-  }
-};
+using Stream = acm_test::StreamCloser;
 
+// One conversion; `used` receives the source bytes taken.
 MMRESULT Convert(HACMSTREAM has, Bytes source, DWORD room, Bytes& out, DWORD& used, DWORD flags = 0) {
-  out.assign(room, 0xEE);
-  ACMSTREAMHEADER h{};
-  h.cbStruct = sizeof h;
-  h.pbSrc = source.data();
-  h.cbSrcLength = static_cast<DWORD>(source.size());
-  h.pbDst = out.data();
-  h.cbDstLength = room;
-  EXPECT_EQ(acmStreamPrepareHeader(has, &h, 0), MMSYSERR_NOERROR);
-  const MMRESULT result = acmStreamConvert(has, &h, flags);
-  EXPECT_EQ(acmStreamUnprepareHeader(has, &h, 0), MMSYSERR_NOERROR);
-  out.resize(h.cbDstLengthUsed);
-  used = h.cbSrcLengthUsed;
-  return result;
+  return acm_test::ConvertOnce(has, std::move(source), out, room, flags, &used);
 }
 
 Bytes Tone(int samples, DWORD rate) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/acm/acm_driver.h"
+#include "platform/acm/acm_test_util.h"
+#include "platform/acm/testdata/inverted_coding.h"
 
 namespace {
 
@@ -38,37 +40,9 @@ std::int16_t Sample16(const std::vector<BYTE>& bytes, std::size_t index) {
       static_cast<std::uint16_t>(bytes[2 * index] | (bytes[2 * index + 1] << 8)));
 }
 
-// An open stream that closes itself.
-struct StreamCloser {
-  HACMSTREAM has = nullptr;
-  ~StreamCloser() {
-    if (has) acmStreamClose(has, 0);
-  }
-};
-
-ACMSTREAMHEADER Header(std::vector<BYTE>& source, std::vector<BYTE>& destination) {
-  ACMSTREAMHEADER header{};
-  header.cbStruct = sizeof header;
-  header.pbSrc = source.data();
-  header.cbSrcLength = static_cast<DWORD>(source.size());
-  header.pbDst = destination.data();
-  header.cbDstLength = static_cast<DWORD>(destination.size());
-  return header;
-}
-
-// Runs one prepared conversion; the output is cut to what was written.
-MMRESULT ConvertOnce(HACMSTREAM has, std::vector<BYTE> source, std::vector<BYTE>& out, DWORD room,
-                     DWORD flags, DWORD* used = nullptr) {
-  out.assign(room, 0);
-  ACMSTREAMHEADER header = Header(source, out);
-  MMRESULT result = acmStreamPrepareHeader(has, &header, 0);
-  if (result != MMSYSERR_NOERROR) return result;
-  result = acmStreamConvert(has, &header, flags);
-  EXPECT_EQ(acmStreamUnprepareHeader(has, &header, 0), MMSYSERR_NOERROR);
-  out.resize(header.cbDstLengthUsed);
-  if (used) *used = header.cbSrcLengthUsed;
-  return result;
-}
+using acm_test::ConvertOnce;
+using acm_test::Header;
+using acm_test::StreamCloser;
 
 struct OpenCase {
   const char* name;
@@ -327,22 +301,17 @@ LRESULT InvertingDriver(DWORD_PTR, HACMDRIVERID id, UINT message, LPARAM first, 
       return MMSYSERR_NOERROR;
     case ACMDM_STREAM_OPEN: {
       if (g_remove_during_open) g_remove_answer = acmDriverRemove(id, 0);
-      const auto* instance = reinterpret_cast<ACMDRVSTREAMINSTANCE*>(first);
-      const bool ok =
-          (instance->pwfxSrc->wFormatTag == kInvertedTag) != (instance->pwfxDst->wFormatTag == kInvertedTag);
-      return ok ? MMSYSERR_NOERROR : ACMERR_NOTPOSSIBLE;
+      return acm_test::InvertedConverts(*reinterpret_cast<ACMDRVSTREAMINSTANCE*>(first), kInvertedTag)
+                 ? MMSYSERR_NOERROR
+                 : ACMERR_NOTPOSSIBLE;
     }
-    case ACMDM_STREAM_SIZE: {
-      auto* size = reinterpret_cast<ACMDRVSTREAMSIZE*>(second);
-      size->cbDstLength = size->cbSrcLength = std::max(size->cbSrcLength, size->cbDstLength);
+    case ACMDM_STREAM_SIZE:
+      acm_test::InvertedSize(*reinterpret_cast<ACMDRVSTREAMSIZE*>(second));
       return MMSYSERR_NOERROR;
-    }
     case ACMDM_STREAM_CONVERT: {
       auto* header = reinterpret_cast<ACMDRVSTREAMHEADER*>(second);
-      const DWORD n = std::min(header->cbSrcLength, header->cbDstLength);
-      for (DWORD i = 0; i < n; ++i) header->pbDst[i] = static_cast<BYTE>(~header->pbSrc[i]);
-      header->cbSrcLengthUsed = g_claims_too_much ? header->cbSrcLength + 1 : n;
-      header->cbDstLengthUsed = n;
+      acm_test::InvertedConvert(*header);
+      if (g_claims_too_much) header->cbSrcLengthUsed = header->cbSrcLength + 1;
       return MMSYSERR_NOERROR;
     }
     case ACMDM_STREAM_CLOSE:
