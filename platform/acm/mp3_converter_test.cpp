@@ -251,7 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ShortRecord", Changed(Mp3Format(44100, 1, 64), MPEGLAYER3_ID_MPEG, 0), Pcm16(44100, 1)},
         RefusedCase{"UnknownId", Changed(Mp3Format(44100, 1, 64), MPEGLAYER3_ID_UNKNOWN, 12),
                     Pcm16(44100, 1)},
-        RefusedCase{"ToMp3", Mp3Format(44100, 1, 64), Mp3Format(44100, 1, 64).wfx}),
+        // A destination record without the extra bytes it would announce.
+        RefusedCase{"ToMp3", Mp3Format(44100, 1, 64),
+                    Changed(Mp3Format(44100, 1, 64), MPEGLAYER3_ID_MPEG, 0).wfx}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
