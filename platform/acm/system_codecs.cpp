@@ -67,9 +67,10 @@ WORD ExtraWord(const WAVEFORMATEX& format) {
 bool IsCodedFormat(const SystemCodec& codec, const WAVEFORMATEX& format) {
   if (format.wFormatTag != codec.tag || format.nChannels != 1 || format.nBlockAlign != codec.block_align)
     return false;
-  if (std::find(codec.rates.begin(), codec.rates.end(), format.nSamplesPerSec) == codec.rates.end() ||
-      format.nSamplesPerSec == 0)
-    return false;
+  const bool listed_rate =
+      format.nSamplesPerSec != 0 &&
+      std::find(codec.rates.begin(), codec.rates.end(), format.nSamplesPerSec) != codec.rates.end();
+  if (!listed_rate) return false;
   if (codec.bits != 0 && format.wBitsPerSample != codec.bits) return false;
   return codec.samples_per_block == 0 || format.cbSize < 2 || ExtraWord(format) == codec.samples_per_block;
 }

@@ -2,11 +2,12 @@
 // that convert between wave formats, format suggestion, metrics, and drivers
 // added by their driver procedure.
 //
-// PCM to PCM (8 or 16 bits, 1 or 2 channels, the rates of kPcmRates) and
-// MPEG layer 3 to 16-bit PCM (see mp3_converter.h) are converted by the
-// manager itself. Every other conversion goes to the added
-// drivers, asked in the order they were added; when none takes it the answer
-// is ACMERR_NOTPOSSIBLE. No codec of its own stands behind the manager.
+// PCM to PCM (8 or 16 bits, 1 or 2 channels, the rates of kPcmRates), MPEG
+// layer 3 to 16-bit PCM (see mp3_converter.h) and the system's speech codecs
+// (see system_codecs.h) are converted by the manager itself. Every other
+// conversion goes to the drivers, those installed in the registry (see
+// installed_drivers.h) and those added by acmDriverAddA, asked in the order
+// they were added; when none takes it the answer is ACMERR_NOTPOSSIBLE.
 //
 // Handles are numbers of a process-wide table: a stale or forged handle gives
 // MMSYSERR_INVALHANDLE, never a crash. Streams are synchronous only.
@@ -159,13 +160,15 @@ MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD 
 // for flags other than BLOCKALIGN, START and END.
 MMRESULT acmStreamConvert(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwConvert);
 // ACM_METRIC_MAX_SIZE_FORMAT (a DWORD: the largest format record of the
-// manager and its drivers) and ACM_METRIC_COUNT_DRIVERS (a DWORD) for a null
+// manager and its drivers) and ACM_METRIC_COUNT_DRIVERS (a DWORD: the
+// installed and added drivers) for a null
 // `hao`. MMSYSERR_INVALHANDLE for another object, MMSYSERR_INVALPARAM for a
 // null output, MMSYSERR_NOTSUPPORTED for other metrics.
 MMRESULT acmMetrics(HACMOBJ hao, UINT uMetric, LPVOID pMetric);
 // Writes a destination format that `pwfxSrc` converts to, within the fields
 // that the ACM_FORMATSUGGESTF_ flags fix in `pwfxDst`. The drivers are asked
-// first, then the manager's PCM converter, which suggests PCM only.
+// first, then the manager itself: a PCM source gets PCM, a source it decodes
+// 16-bit PCM at the source's rate and channels (within the fixed fields).
 // MMSYSERR_INVALPARAM for a null format or `cbwfxDst` too small for the
 // answer, MMSYSERR_INVALFLAG for unknown flags, ACMERR_NOTPOSSIBLE when no
 // converter has a suggestion.
