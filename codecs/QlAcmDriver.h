@@ -9,7 +9,6 @@
 // "QlAcmDriver".
 #pragma once
 
-#include "platform/acm/wave_format_tags.h"
 #include "platform/acm/win_acm.h"
 #include "platform/system/wave_format_tags.h"
 #include "platform/system/win_types.h"

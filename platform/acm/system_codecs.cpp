@@ -7,7 +7,7 @@
 #include "platform/acm/av_unit_coders.h"
 #include "platform/acm/block_converter.h"
 #include "platform/acm/dss_units.h"
-#include "platform/acm/wave_format_tags.h"
+#include "platform/system/wave_format_tags.h"
 
 namespace platform::acm {
 namespace {
@@ -67,9 +67,9 @@ WORD ExtraWord(const WAVEFORMATEX& format) {
 bool IsCodedFormat(const SystemCodec& codec, const WAVEFORMATEX& format) {
   if (format.wFormatTag != codec.tag || format.nChannels != 1 || format.nBlockAlign != codec.block_align)
     return false;
+  const DWORD rate = format.nSamplesPerSec;  // the record is packed: no reference to its fields
   const bool listed_rate =
-      format.nSamplesPerSec != 0 &&
-      std::find(codec.rates.begin(), codec.rates.end(), format.nSamplesPerSec) != codec.rates.end();
+      rate != 0 && std::find(codec.rates.begin(), codec.rates.end(), rate) != codec.rates.end();
   if (!listed_rate) return false;
   if (codec.bits != 0 && format.wBitsPerSample != codec.bits) return false;
   return codec.samples_per_block == 0 || format.cbSize < 2 || ExtraWord(format) == codec.samples_per_block;

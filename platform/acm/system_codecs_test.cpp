@@ -12,8 +12,8 @@
 #include "platform/acm/acm_test_util.h"
 #include "platform/acm/dss_units.h"
 #include "platform/acm/frame_resampler.h"
-#include "platform/acm/wave_format_tags.h"
 #include "platform/acm/win_acm.h"
+#include "platform/system/wave_format_tags.h"
 
 namespace {
 
@@ -268,5 +268,18 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"TruespAt16000", Coded(WAVE_FORMAT_BRX_TRUESP, 16000, 25, 0), false},
                     FormatCase{"DssBlock57", Coded(WAVE_FORMAT_BRX_DSS, 12000, 57, 0), false}),
     [](const testing::TestParamInfo<FormatCase>& param) { return std::string(param.param.name); });
+
+// Callers keep their records packed, at any address: the fields are read
+// without a reference to one that is not aligned.
+TEST(SystemCodecStream, RecordsAtOddAddressesAreRead) {
+  alignas(8) BYTE buffer[1 + 2 * sizeof(WAVEFORMATEX)] = {};
+  const WAVEFORMATEX dss{WAVE_FORMAT_BRX_DSS, 1, 12000, 1750, 42, 0, 0};
+  const WAVEFORMATEX pcm = Pcm16(16000);
+  std::memcpy(buffer + 1, &dss, sizeof dss);
+  std::memcpy(buffer + 1 + sizeof dss, &pcm, sizeof pcm);
+  const auto* source = reinterpret_cast<const WAVEFORMATEX*>(buffer + 1);
+  EXPECT_EQ(acmStreamOpen(nullptr, nullptr, source, source + 1, nullptr, 0, 0, ACM_STREAMOPENF_QUERY),
+            MMSYSERR_NOERROR);
+}
 
 }  // namespace
