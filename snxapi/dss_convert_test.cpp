@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/acm/acm_driver.h"
+#include "platform/acm/codec_oracle_test_util.h"
+#include "platform/acm/dss_file_test_util.h"
+#include "platform/acm/mp3_test_util.h"
 #include "platform/system/wave_format_tags.h"
 #include "platform/system/win_file.h"
 #include "snxapi/dss_test_util.h"
@@ -21,8 +23,6 @@ namespace {
 
 using snx_test::Bytes;
 using snx_test::DssFile;
-using snx_test::FakeDssDecoder;
-using snx_test::SystemDecodesDss;
 
 std::vector<std::int16_t> WavSamples(const std::string& path, int* rate = nullptr) {
   SF_INFO info{};
@@ -37,15 +37,6 @@ std::vector<std::int16_t> WavSamples(const std::string& path, int* rate = nullpt
 
 class DssToWav : public testing::Test {
  protected:
-  void SetUp() override {
-    if (SystemDecodesDss()) GTEST_SKIP() << "the system decodes DSS: the tests against ffmpeg hold it";
-    ASSERT_EQ(acmDriverAddA(&driver_, nullptr, reinterpret_cast<LPARAM>(&FakeDssDecoder), 0,
-                            ACM_DRIVERADDF_FUNCTION),
-              MMSYSERR_NOERROR);
-  }
-  void TearDown() override {
-    if (driver_) acmDriverRemove(driver_, 0);
-  }
   DWORD Convert(const std::string& dss, const std::string& wav, DWORD rate = 16000,
                 SNX_PROGRESS_CALLBACK cb = nullptr, LONG_PTR value = 0) {
     CDssConvert convert;
@@ -54,20 +45,30 @@ class DssToWav : public testing::Test {
     convert.cleanup();
     return result;
   }
-  HACMDRIVERID driver_ = nullptr;
   snx_test::ScratchFolder folder_;
 };
 
-TEST_F(DssToWav, EveryFrameBecomesItsPcmInOrder) {
-  const std::string dss = folder_.File("d.dss"), wav = folder_.File("d.wav");
-  snx_test::WriteAll(dss, DssFile(2, 3));
+// The WAV holds what ffmpeg decodes from the same file (264 samples at 11000
+// Hz a frame) resampled to the WAV's rate, a frame's samples for every frame,
+// and remembers the DSS coding in its format history.
+TEST_F(DssToWav, HoldsFfmpegsDecodingOfTheFileResampled) {
+  if (!mp3_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  std::vector<dss_test::Bytes> frames;
+  for (std::uint32_t i = 0; i < 40; ++i) frames.push_back(codec_oracle::PseudoRandom(41, 100 + i));
+  const std::string dss = folder_.File("sp.dss"), wav = folder_.File("sp.wav");
+  snx_test::WriteAll(dss, dss_test::BuildFile(frames, 0, 0));
   ASSERT_EQ(Convert(dss, wav), SNX_OK);
   int rate = 0;
-  const auto samples = WavSamples(wav, &rate);
+  const auto ours = WavSamples(wav, &rate);
   EXPECT_EQ(rate, 16000);
-  ASSERT_EQ(samples.size(), 36u * 384);  // 36 frames of 24 ms at 16 kHz
-  for (std::size_t frame = 0; frame < 36; ++frame)
-    ASSERT_EQ(samples[frame * 384], static_cast<std::int16_t>((frame + 1) * 100)) << "frame " << frame;
+  ASSERT_EQ(ours.size(), 40u * 384);  // 24 ms a frame
+  const auto theirs = codec_oracle::Decode(dss, "", "-af asetrate=11000,aresample=16000");
+  ASSERT_FALSE(theirs.empty());
+  int best = 1 << 20;
+  for (std::size_t lag = 0; lag < 64; ++lag)
+    best = std::min(best, codec_oracle::LargestDifference(ours, theirs, lag));
+  EXPECT_LE(best, 1);
+
   CWavFile written;
   written.open_file(wav.c_str(), MMIO_READ);
   ASSERT_EQ(written.read_source_format_history(), SNX_OK);
@@ -98,10 +99,7 @@ TEST_F(DssToWav, ARecordingCutInsideItsLastFrameKeepsEveryWholeFrame) {
   snx_test::WriteAll(dss, file);
   ASSERT_EQ(Convert(dss, wav), SNX_OK);
   const auto samples = WavSamples(wav);
-  ASSERT_GE(samples.size(), 12u * 384);
-  EXPECT_EQ(samples.size() % 384, 0u);
-  EXPECT_LT(samples.size(), 24u * 384);
-  EXPECT_EQ(samples.back(), static_cast<std::int16_t>(samples.size() / 384 * 100));
+  EXPECT_EQ(samples.size(), 21u * 384) << "12 frames, then 9 whole frames of the cut block";
 }
 
 DWORD CancelAtFirst(LONG_PTR value, UINT, DWORD) {

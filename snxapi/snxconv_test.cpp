@@ -26,7 +26,6 @@ class ConversionEntryPoints : public testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
-  snx_test::ScopedFakeDssDecoder decoder_;
   snx_test::ScratchFolder folder_;
 };
 
@@ -35,7 +34,6 @@ DWORD CancelAtFirst(LONG_PTR, UINT, DWORD) {
 }
 
 TEST_F(ConversionEntryPoints, DssToWavReplacesTheDestinationOnlyOnSuccess) {
-  if (!decoder_.added()) GTEST_SKIP() << "the system's DSS decoder is tested against ffmpeg";
   const std::string dss = folder_.File("letter.dss"), wav = folder_.File("letter.wav");
   snx_test::WriteAll(dss, snx_test::DssFile(1, 2));
   snx_test::WriteAll(wav, Bytes(10, 7));
@@ -48,7 +46,6 @@ TEST_F(ConversionEntryPoints, DssToWavReplacesTheDestinationOnlyOnSuccess) {
 }
 
 TEST_F(ConversionEntryPoints, AFileOfTheTemporarysNameSurvives) {
-  if (!decoder_.added()) GTEST_SKIP() << "the system's DSS decoder is tested against ffmpeg";
   const std::string dss = folder_.File("memo.dss");
   snx_test::WriteAll(dss, snx_test::DssFile(1, 1));
   snx_test::WriteAll(folder_.File("~memo"), Bytes(5, 1));
@@ -90,7 +87,8 @@ TEST_F(ConversionEntryPoints, DssUnitsPackIntoADssFile) {
   snx_test::WriteAll(wav, snx_test::Riff("WAVE", {fmt, snx_test::Chunk("data", data)}));
   ASSERT_EQ(SNXWavToDssInternal(wav.c_str(), nullptr, 1, nullptr, 0, FALSE, 0, 100), SNX_ERR_FILE_NAME);
   ASSERT_EQ(SNXWavToDssInternal(wav.c_str(), folder_.File("").c_str(), 2, nullptr, 0, FALSE, 0, 100), SNX_OK);
-  EXPECT_EQ(snx_test::ReadAll(folder_.File("units.Dss")).size(), 4u * 512) << "two headers, 820 frame bytes in two blocks";
+  EXPECT_EQ(snx_test::ReadAll(folder_.File("units.Dss")).size(), 4u * 512)
+      << "two headers, 820 frame bytes in two blocks";
 }
 
 }  // namespace
