@@ -48,6 +48,12 @@ std::string UncShareKey(std::string_view path, std::size_t* consumed) {
   return parts == 2 ? key : std::string();
 }
 
+// "UNC\" and a server name, the UNC form behind the long-path prefix.
+bool IsLongUncPrefix(std::string_view text) {
+  return text.size() > 4 && UpperAscii(text[0]) == 'U' && UpperAscii(text[1]) == 'N' &&
+         UpperAscii(text[2]) == 'C' && text[3] == '\\' && !IsPathSeparator(text[4]);
+}
+
 std::string NormaliseRoot(std::string_view root) {
   std::string result(root);
   while (result.size() > 1 && result.back() == '/') result.pop_back();
@@ -111,11 +117,20 @@ DWORD ToNativePath(const char* path, std::string* native) {
   std::string_view text(path);
   if (text.size() > kMaxPathText) return ERROR_FILENAME_EXCED_RANGE;
   if (text.empty()) return ERROR_PATH_NOT_FOUND;
-  // "\\?\" only lifts the length limit on Windows; the path behind it is an
-  // ordinary one. "\\.\" names devices, which this layer has none of.
+  // "\\?\" only lifts the length limit on Windows; the path behind it is a
+  // drive path or "UNC\server\share", never a relative or native one, which
+  // could leave the drive map. "\\.\" names devices, which this layer has
+  // none of.
+  std::string unc;
   if (text.size() >= 4 && IsUnc(text) && text[3] == '\\' && (text[2] == '?' || text[2] == '.')) {
     if (text[2] == '.') return ERROR_PATH_NOT_FOUND;
     text.remove_prefix(4);
+    if (IsLongUncPrefix(text)) {
+      unc = "\\\\" + std::string(text.substr(4));
+      text = unc;
+    } else if (!HasDrive(text)) {
+      return ERROR_INVALID_NAME;
+    }
   }
   if (HasDrive(text)) {
     const auto map = ReadDriveMap();

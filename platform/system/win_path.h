@@ -38,6 +38,8 @@ std::vector<DriveMapEntry> ReadDriveMap();
 // Answers ERROR_SUCCESS, or on error, leaving `*native` unspecified:
 // ERROR_INVALID_PARAMETER for a null path, ERROR_PATH_NOT_FOUND for an empty
 // path, an unmapped drive or UNC share, or a device path ("\\.\"),
+// ERROR_INVALID_NAME for a long-path prefix ("\\?\") that is not followed by
+// a drive ("\\?\C:\...") or a UNC path ("\\?\UNC\server\share\..."),
 // ERROR_FILENAME_EXCED_RANGE for a path longer than kMaxPathText or a native
 // result longer than the system allows.
 DWORD ToNativePath(const char* path, std::string* native);
