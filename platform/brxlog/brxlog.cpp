@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "platform/profile/win_profile.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ constexpr char kSection[] = "brxlog";
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -51,31 +45,10 @@ struct Settings {
 // Reads the [BRXLOG] section of an ini file; a missing file, a missing key or
 // "LoggingEnabled" other than 1 all mean silence.
 Settings ReadSettings(const std::string& ini_path) {
-  std::ifstream in(ini_path);
-  if (!in) return {};
-  std::string line, section;
-  bool enabled = false;
-  std::string log_file;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line.front() == '[') {
-      const auto close = line.find(']');
-      section = Lower(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
-      continue;
-    }
-    if (section != kSection) continue;
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = Lower(Trim(line.substr(0, eq)));
-    std::string value = Trim(line.substr(eq + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-      value = value.substr(1, value.size() - 2);
-    if (key == "loggingenabled") enabled = std::atoi(value.c_str()) == 1;
-    if (key == "logfile") log_file = value;
-  }
-  if (!enabled) return {};
-  if (log_file.empty()) log_file = FolderOf(ini_path) + "/BRXLOG.log";
+  if (GetPrivateProfileIntA(kSection, "LoggingEnabled", 0, ini_path.c_str()) != 1) return {};
+  char log_file[4096];
+  GetPrivateProfileStringA(kSection, "LogFile", "", log_file, sizeof log_file, ini_path.c_str());
+  if (log_file[0] == '\0') return {FolderOf(ini_path) + "/BRXLOG.log"};
   return {log_file};
 }
 

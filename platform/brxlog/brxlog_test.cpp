@@ -78,6 +78,12 @@ TEST_F(BrxLogTest, EveryKindOfLineReachesTheFile) {
   EXPECT_NE(text.find("ERROR (26) catched in CWavFile::open()"), std::string::npos);
 }
 
+TEST_F(BrxLogTest, IniLinesMayEndInACarriageReturnAlone) {
+  WriteIni(ini_, "[BRXLOG]\rLoggingEnabled=1\rLogFile=" + log_ + "\r");
+  BrxLogInformation("SNXAPI.DLL", "snxconv", 1, "after a lone CR");
+  EXPECT_NE(ReadLog(log_).find("INFO after a lone CR"), std::string::npos);
+}
+
 TEST_F(BrxLogTest, ChannelWithItsOwnIniFile) {
   const std::string codec_ini = (dir_ / "QlAcmDriver.ini").string();
   const std::string codec_log = (dir_ / "acm.log").string();

@@ -40,17 +40,11 @@ IniDocument::IniDocument(std::string_view text) {
   // A byte-order mark is kept in the text but not taken as part of a name.
   const bool bom = text.starts_with("\xEF\xBB\xBF");
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    std::string ending = "\n";
-    if (end == std::string_view::npos) {
-      end = text.size();
-      ending.clear();
-    }
-    size_t content_end = end;
-    if (content_end > start && text[content_end - 1] == '\r') {
-      --content_end;
-      ending.insert(ending.begin(), '\r');
-    }
+    // CR-LF, LF and a lone CR each end a line.
+    const size_t content_end = std::min(text.find_first_of("\r\n", start), text.size());
+    size_t end = content_end;
+    if (end < text.size()) end += text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    std::string ending(text.substr(content_end, end - content_end));
     Line line = Classify(std::string(text.substr(start, content_end - start)), ending);
     if (start == 0 && bom) {
       Line bare = Classify(line.text.substr(3), ending);
@@ -58,7 +52,7 @@ IniDocument::IniDocument(std::string_view text) {
       line = std::move(bare);
     }
     lines_.push_back(std::move(line));
-    start = end + 1;
+    start = end;
   }
 }
 

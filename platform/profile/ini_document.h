@@ -38,7 +38,7 @@ class IniDocument {
   enum class Kind { kOther, kSection, kKey };
   struct Line {
     std::string text;    // without the line ending
-    std::string ending;  // "\r\n", "\n" or "" for a last line without one
+    std::string ending;  // "\r\n", "\n", "\r" or "" for a last line without one
     Kind kind = Kind::kOther;
     std::string name;   // section name or key, trimmed
     std::string value;  // a key's value, trimmed, quotes kept

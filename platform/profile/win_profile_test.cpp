@@ -189,6 +189,39 @@ TEST_F(Profile, NewKeyGoesAfterTheSectionsLastKeyNewSectionAtTheEnd) {
   EXPECT_EQ(Get("Registry", "Added"), "1");
 }
 
+struct LineEndCase {
+  const char* name;
+  const char* text;      // the file before the write
+  const char* expected;  // the file after K2=w was added to [S]
+};
+
+class ProfileLineEnds : public Profile, public ::testing::WithParamInterface<LineEndCase> {};
+
+// CR, LF and CR-LF all end a line, in any mix, and the last line may end in
+// any of them: a value is never glued to the next line, and a new line takes
+// the ending the file already uses.
+TEST_P(ProfileLineEnds, EveryEndingEndsALine) {
+  Write(GetParam().text);
+  EXPECT_EQ(Get("S", "K"), "v");
+  EXPECT_EQ(Get("T", "X"), "y");
+  ASSERT_TRUE(WritePrivateProfileStringA("S", "K2", "w", file_.c_str()));
+  EXPECT_EQ(Get("S", "K"), "v");
+  EXPECT_EQ(Get("S", "K2"), "w");
+  EXPECT_EQ(Get("T", "X"), "y");
+  EXPECT_EQ(Read(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ProfileLineEnds,
+    ::testing::Values(
+        LineEndCase{"Lf", "[S]\nK=v\n[T]\nX=y\n", "[S]\nK=v\nK2=w\n[T]\nX=y\n"},
+        LineEndCase{"CrLf", "[S]\r\nK=v\r\n[T]\r\nX=y\r\n", "[S]\r\nK=v\r\nK2=w\r\n[T]\r\nX=y\r\n"},
+        LineEndCase{"Cr", "[S]\rK=v\r[T]\rX=y\r", "[S]\rK=v\rK2=w\r[T]\rX=y\r"},
+        LineEndCase{"LastLineEndsInACr", "[T]\r\nX=y\r\n[S]\r\nK=v\r", "[T]\r\nX=y\r\n[S]\r\nK=v\rK2=w\r\n"},
+        LineEndCase{"LfThenCr", "[S]\n\rK=v\n[T]\nX=y", "[S]\n\rK=v\nK2=w\n[T]\nX=y"},
+        LineEndCase{"Mixed", "[S]\rK=v\n[T]\r\nX=y", "[S]\rK=v\nK2=w\r[T]\r\nX=y"}),
+    [](const ::testing::TestParamInfo<LineEndCase>& param) { return std::string(param.param.name); });
+
 TEST_F(Profile, DeleteKeyAndSection) {
   Write(kSample);
   ASSERT_TRUE(WritePrivateProfileStringA("Registry", "Single", nullptr, file_.c_str()));
