@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/profile/win_profile.h"
+#include "platform/system/append_file.h"
 
 namespace {
 
@@ -54,21 +55,13 @@ Settings ReadSettings(const std::string& ini_path) {
 
 class Sink {
  public:
-  explicit Sink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
-  ~Sink() {
-    if (file_) std::fclose(file_);
-  }
-  Sink(const Sink&) = delete;
-  Sink& operator=(const Sink&) = delete;
+  explicit Sink(const std::string& path) { file_.Open(path.c_str()); }
 
-  void Write(const std::string& line) {
-    if (!file_) return;
-    std::fputs(line.c_str(), file_);
-    std::fflush(file_);
-  }
+  // One write per line: a writer in another process never cuts into it.
+  void Write(const std::string& line) { file_.Append(line); }
 
  private:
-  std::FILE* file_;
+  platform::AppendFile file_;
 };
 
 class Log {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/system/append_test_util.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,6 +84,17 @@ TEST_F(BrxLogTest, IniLinesMayEndInACarriageReturnAlone) {
   WriteIni(ini_, "[BRXLOG]\rLoggingEnabled=1\rLogFile=" + log_ + "\r");
   BrxLogInformation("SNXAPI.DLL", "snxconv", 1, "after a lone CR");
   EXPECT_NE(ReadLog(log_).find("INFO after a lone CR"), std::string::npos);
+}
+
+TEST_F(BrxLogTest, TwoProcessesWritingOneFileKeepEveryLineWhole) {
+  WriteIni(ini_, "[BRXLOG]\nLoggingEnabled=1\nLogFile=" + log_ + "\n");
+  constexpr int kLines = 200;
+  constexpr size_t kLength = 20000;
+  ASSERT_TRUE(platform::testing::AppendFromTwoProcesses(kLines, kLength, [](const std::string& text) {
+    BrxLogInformation("SNXAPI.DLL", "snxconv", 1, text.c_str());
+    return true;
+  }));
+  EXPECT_EQ(platform::testing::BrokenLines(ReadLog(log_), 2 * kLines, kLength), 0);
 }
 
 TEST_F(BrxLogTest, ChannelWithItsOwnIniFile) {

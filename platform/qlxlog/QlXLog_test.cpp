@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/system/append_test_util.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_module.h"
 
@@ -63,6 +64,17 @@ TEST_F(QlXLogLibrary, OffWithoutIniOrLevel) {
   EXPECT_EQ(LogTest("QlAudio", {}, 0) & 0xFF, 0);
   EXPECT_EQ(CreateLogObject(WriteIni("[QlXLog]\nFile=out.log\n").c_str()), 0);
   EXPECT_EQ(WriteLog("QlAudio", {}, "x", 0, "f", 1), 0);
+}
+
+TEST_F(QlXLogLibrary, TwoProcessesWritingOneFileKeepEveryLineWhole) {
+  const std::string ini = WriteIni("[QlXLog]\nLevel=3\nFile=out.log\n");
+  constexpr int kLines = 200;
+  constexpr size_t kLength = 20000;
+  ASSERT_TRUE(platform::testing::AppendFromTwoProcesses(kLines, kLength, [&](const std::string& text) {
+    static const int opened = CreateLogObject(ini.c_str());
+    return opened == 1 && WriteLog("QlAudio", {256, 0}, text.c_str(), 2, "QlXAudMain.cpp", 1) == 1;
+  }));
+  EXPECT_EQ(platform::testing::BrokenLines(LogText(), 2 * kLines, kLength), 0);
 }
 
 TEST_F(QlXLogLibrary, OlderVariantLacksLogTest) {

@@ -58,7 +58,7 @@ bool ReadToEnd(int fd, std::string& text) {
   }
 }
 
-bool WriteWhole(int fd, const std::string& text) {
+bool WriteWhole(int fd, std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t put = ::write(fd, text.data() + done, text.size() - done);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/system/unique_fd.h"
 
@@ -22,7 +23,7 @@ bool MakeFolders(const std::string& folder);
 bool ReadToEnd(int fd, std::string& text);
 
 // Writes all of `text`; false on a write error or a write that took nothing.
-bool WriteWhole(int fd, const std::string& text);
+bool WriteWhole(int fd, std::string_view text);
 
 // Opens (creating it owner-only) and flocks the lock file `path` with `how`
 // (LOCK_SH or LOCK_EX), waiting for the lock; the lock goes with the
