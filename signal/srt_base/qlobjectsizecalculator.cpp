@@ -67,7 +67,7 @@ void CQlObjectSizeCalculator::Reset() {
 }
 
 CQlObjectSizeCalculator& CQlObjectSizeCalculator::Instance() {
-  static CQlObjectSizeCalculator instance;
+  thread_local CQlObjectSizeCalculator instance;
   return instance;
 }
 

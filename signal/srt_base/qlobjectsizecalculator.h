@@ -51,7 +51,9 @@ class CQlObjectSizeCalculator : public std::ostream {
   // Position and size back to 0, stream state cleared.
   void Reset();
 
-  // The process-wide instance, the sink of discarded diagnostics.
+  // The calling thread's instance, the sink of its discarded diagnostics: one
+  // per thread, as a stream's position and state cannot be shared by threads
+  // writing at once.
   static CQlObjectSizeCalculator& Instance();
 
  private:

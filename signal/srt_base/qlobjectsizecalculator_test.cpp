@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "signal/runtime/snxio.h"
+#include "signal/srt_base/qldiagnostics.h"
 
 namespace {
 
@@ -58,6 +63,27 @@ TEST(ObjectSizeCalculator, SizeOfAStreamForm) {
 
 TEST(ObjectSizeCalculator, InstanceIsOne) {
   EXPECT_EQ(&SRT_BASE::CQlObjectSizeCalculator::Instance(), &SRT_BASE::CQlObjectSizeCalculator::Instance());
+}
+
+// Discarded reports of several threads never meet in one stream: a shared
+// stream's position, size and state would be written by all of them at once.
+TEST(ObjectSizeCalculator, ThreadsDiscardingReportsShareNoStream) {
+  std::ostream& mine = SRT_BASE::Report("Kernel", 1, 0);
+  ASSERT_EQ(&mine, &SRT_BASE::CQlObjectSizeCalculator::Instance());
+  SRT_BASE::CQlObjectSizeCalculator::Instance().Reset();
+  mine << "0123456789";
+  std::vector<std::thread> threads;
+  std::vector<std::uint32_t> sizes(4);
+  for (size_t t = 0; t < sizes.size(); ++t) {
+    threads.emplace_back([&sizes, t] {
+      std::ostream& sink = SRT_BASE::Report("Kernel", 1, 3);
+      for (int i = 0; i < 1000; ++i) sink << "report " << t << '\n';
+      sizes[t] = static_cast<SRT_BASE::CQlObjectSizeCalculator&>(sink).GetSize();
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (std::uint32_t size : sizes) EXPECT_EQ(size, 9000u);
+  EXPECT_EQ(SRT_BASE::CQlObjectSizeCalculator::Instance().GetSize(), 10u);
 }
 
 }  // namespace
