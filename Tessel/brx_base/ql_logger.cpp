@@ -160,7 +160,17 @@ bool CQlLogger::SetUp(const CQlString& iniFileName, int32_t defaultBufferSize) {
 }
 
 CQlLogger& CQlLogger::MakeProcessLogger() {
+  // Setting up a channel opens its file, and a file that cannot be opened is
+  // reported through this very logger: while the thread builds it, it gets a
+  // logger that is off.
+  thread_local bool building = false;
+  if (building) {
+    static CQlLogger off;
+    return off;
+  }
+  building = true;
   static CQlLogger logger("baselog.ini", kDefaultBufferSize);
+  building = false;
   processLogger_.store(&logger, std::memory_order_release);
   return logger;
 }

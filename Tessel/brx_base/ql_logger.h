@@ -128,6 +128,8 @@ class CQlLogger : public CQlObject {
 
  private:
   friend class CQlLockedLogger;
+  // A logger that is off.
+  CQlLogger() = default;
   static CQlLogger& MakeProcessLogger();
   bool SetUp(const CQlString& iniFileName, int32_t defaultBufferSize);
   void Deliver(const CQlLockedLogger& line);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -343,16 +344,29 @@ TEST(LoggerChildProcess, OpensTheSameConfiguration) {
   line << "from the child";
 }
 
-DWORD RunChild(QlTestSettings& settings, bool expectEnabled) {
-  settings.Set("QL_LOGGER_CHILD_INI", settings.Native("baselog.ini"));
-  settings.Set("QL_LOGGER_CHILD_ENABLED", expectEnabled ? "1" : "0");
+// Run by the test below as a second process, in a folder whose "baselog.ini"
+// names a log file that cannot be opened: the process logger is made on the
+// first line and stays off, and the process runs on.
+TEST(LoggerChildProcess, RunsOnWhenItsChannelCannotOpen) {
+  if (std::getenv("QL_LOGGER_CHILD_UNOPENABLE") == nullptr) GTEST_SKIP();
+  uint64_t topic = 1;
+  {
+    CQlLockedLogger line = CQlLogger::GetLogger().CreateLine("Kernel", &topic, 0, "f", 1);
+    line << "first line";
+  }
+  EXPECT_FALSE(CQlLogger::GetLogger().IsEnabled());
+  EXPECT_FALSE(CQlLogger::GetLogger().CreateLine("Kernel", &topic, 0, "f", 2).IsLive());
+}
+
+// Runs the child tests matching `filter` in `folder` (null: this one's).
+DWORD RunChildTests(const char* filter, const char* folder = nullptr) {
   char exe[4096] = {};
   GetModuleFileNameA(nullptr, exe, sizeof exe);
-  std::string line = std::string(kExe) + " --gtest_filter=LoggerChildProcess.*";
+  std::string line = std::string(kExe) + " --gtest_filter=" + filter;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(exe, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+  if (!CreateProcessA(exe, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &info))
     return 99;
   WaitForSingleObject(info.hProcess, INFINITE);
   DWORD code = 98;
@@ -360,6 +374,27 @@ DWORD RunChild(QlTestSettings& settings, bool expectEnabled) {
   CloseHandle(info.hProcess);
   CloseHandle(info.hThread);
   return code;
+}
+
+DWORD RunChild(QlTestSettings& settings, bool expectEnabled) {
+  settings.Set("QL_LOGGER_CHILD_INI", settings.Native("baselog.ini"));
+  settings.Set("QL_LOGGER_CHILD_ENABLED", expectEnabled ? "1" : "0");
+  return RunChildTests("LoggerChildProcess.OpensTheSameConfiguration");
+}
+
+// A second instance on a file that is not unique, and a log name that is a
+// folder: the channel cannot open its file.
+TEST_F(QlLoggerTest, AProcessWhoseChannelCannotOpenItsFileRunsOn) {
+  auto holder = Make("[LogSystem]\nLogDirectory=@\nLogFile=base.log\n");
+  ASSERT_TRUE(holder->IsEnabled());
+  settings_.Set("QL_LOGGER_CHILD_UNOPENABLE", "1");
+  EXPECT_EQ(RunChildTests("LoggerChildProcess.RunsOnWhenItsChannelCannotOpen", settings_.folder().c_str()),
+            0u);
+  holder.reset();
+  std::filesystem::create_directories(settings_.folder() / "logs" / ("folder_" + std::string(kExe) + ".log"));
+  Make("[LogSystem]\nLogDirectory=@\nLogFile=folder.log\n");
+  EXPECT_EQ(RunChildTests("LoggerChildProcess.RunsOnWhenItsChannelCannotOpen", settings_.folder().c_str()),
+            0u);
 }
 
 TEST_F(QlLoggerTest, ASecondProcessCannotShareAFileThatIsNotUnique) {
