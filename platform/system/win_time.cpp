@@ -5,8 +5,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <string>
 
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_error.h"
@@ -112,6 +115,25 @@ ULONGLONG ValueFromSystemTime(const SYSTEMTIME& st) {
   const LONGLONG seconds = days * kSecondsPerDay + st.wHour * 3600 + st.wMinute * 60 + st.wSecond;
   return static_cast<ULONGLONG>(seconds) * kTicksPerSecond +
          static_cast<ULONGLONG>(st.wMilliseconds) * kTicksPerMilli;
+}
+
+// Reads the time zone when TZ says something else than at the last call, and
+// only then: with TZ unset, tzset reads the zone file again on every call.
+void ReadTimeZone() {
+  struct Seen {
+    std::mutex mutex;
+    bool read = false;
+    bool set = false;  // whether TZ was set
+    std::string tz;
+  };
+  static auto* seen = new Seen;  // outlives every static destructor that logs
+  const char* tz = std::getenv("TZ");
+  const std::lock_guard lock(seen->mutex);
+  if (seen->read && seen->set == (tz != nullptr) && (tz == nullptr || seen->tz == tz)) return;
+  tzset();
+  seen->read = true;
+  seen->set = tz != nullptr;
+  seen->tz = tz != nullptr ? tz : "";
 }
 
 // Seconds east of UTC at the Unix time `t`, and whether summer time applies.
@@ -225,7 +247,7 @@ void GetSystemTime(LPSYSTEMTIME time) {
 
 void GetLocalTime(LPSYSTEMTIME time) {
   if (!time) return;
-  tzset();
+  platform::ReadTimeZone();
   timespec ts = platform::Now(CLOCK_REALTIME);
   ts.tv_sec += platform::OffsetAt(ts.tv_sec, nullptr);
   *time = platform::SystemTimeFromValue(platform::FileTimeFromUnix(ts));
@@ -259,7 +281,7 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* system_time, LPFILETIME file_time) {
 
 BOOL FileTimeToLocalFileTime(const FILETIME* file_time, LPFILETIME local_file_time) {
   if (!platform::CheckPointers(file_time, local_file_time)) return FALSE;
-  tzset();
+  platform::ReadTimeZone();
   const LONGLONG shift = platform::OffsetAt(std::time(nullptr), nullptr) * platform::kTicksPerSecond;
   const auto value = static_cast<LONGLONG>(platform::ToFileTimeValue(*file_time));
   if (value + shift < 0) {
@@ -272,7 +294,7 @@ BOOL FileTimeToLocalFileTime(const FILETIME* file_time, LPFILETIME local_file_ti
 
 BOOL LocalFileTimeToFileTime(const FILETIME* local_file_time, LPFILETIME file_time) {
   if (!platform::CheckPointers(local_file_time, file_time)) return FALSE;
-  tzset();
+  platform::ReadTimeZone();
   const LONGLONG shift = platform::OffsetAt(std::time(nullptr), nullptr) * platform::kTicksPerSecond;
   const auto value = static_cast<LONGLONG>(platform::ToFileTimeValue(*local_file_time));
   if (value - shift < 0) {
@@ -288,7 +310,7 @@ DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return TIME_ZONE_ID_INVALID;
   }
-  tzset();
+  platform::ReadTimeZone();
   std::memset(info, 0, sizeof(*info));
   const time_t now = std::time(nullptr);
   tm local{};
