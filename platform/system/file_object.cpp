@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/system/errno_map.h"
+#include "platform/system/temp_folder.h"
 #include "platform/system/win_error.h"
 #include "platform/system/win_file.h"
 
@@ -106,10 +107,10 @@ DWORD FileObject::Open(const FileOpenRequest& request, std::shared_ptr<FileObjec
   const bool append_only = (request.desired_access & FILE_APPEND_DATA) != 0 &&
                            (request.desired_access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA)) == 0;
   if (append_only) flags |= O_APPEND;
-  const mode_t mode = (request.flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-
   int fd = -1;
   if (!*existed) {
+    mode_t mode = (request.flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    if ((request.flags_and_attributes & FILE_ATTRIBUTE_TEMPORARY) != 0 || IsInTempFolder(path)) mode &= 0700;
     fd = OpenFd(path, flags | O_CREAT | O_EXCL, mode);
     if (fd < 0 && errno == EEXIST && disposition != CREATE_NEW) *existed = true;  // created meanwhile
   }

@@ -47,6 +47,8 @@ class FileObject final : public KernelObject {
   DWORD Times(FILETIME* creation, FILETIME* access, FILETIME* write);
 
   const std::string& native_path() const { return native_path_; }
+  // The descriptor the handle reads and writes through; valid while the handle is.
+  int descriptor() const { return data_fd_.get(); }
 
  private:
   FileObject() = default;

@@ -106,8 +106,12 @@ extern "C" {
 // (a folder; writing, truncating or delete-on-close on a read-only file),
 // ERROR_SHARING_VIOLATION (another handle's share mode), ERROR_INVALID_NAME
 // (wildcards in the name). CREATE_ALWAYS and OPEN_ALWAYS on an existing file
-// succeed with the last error ERROR_ALREADY_EXISTS, else 0. Overlapped I/O
-// and the security attributes are not supported and are ignored.
+// succeed with the last error ERROR_ALREADY_EXISTS, else 0. A file it creates
+// is owner-only when FILE_ATTRIBUTE_TEMPORARY is given or when it lies
+// directly in the user's temporary folder (GetTempPathA), whose permissions
+// keep other users out on Windows; CREATE_NEW never follows a link at the
+// name. Overlapped I/O and the security attributes are not supported and are
+// ignored.
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                    DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
@@ -247,8 +251,9 @@ BOOL SetCurrentDirectoryA(LPCSTR lpPathName);
 
 // Composes lpPathName, a separator, the first three characters of the prefix,
 // a number in hexadecimal and ".tmp" into lpTempFileName (MAX_PATH bytes).
-// With uUnique 0 it tries numbers until it creates a new empty file, never
-// opening an existing one, and answers the number; otherwise it answers
+// With uUnique 0 it tries numbers until it creates a new empty, owner-only
+// file, never opening an existing one or following a link, and answers the
+// number; otherwise it answers
 // uUnique and creates nothing. 0 on failure: ERROR_INVALID_PARAMETER (null),
 // ERROR_DIRECTORY (no such folder), ERROR_BUFFER_OVERFLOW (the name would
 // not fit), ERROR_FILE_EXISTS (every number taken).

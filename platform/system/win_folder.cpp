@@ -15,6 +15,7 @@
 #include "platform/system/api_guard.h"
 #include "platform/system/errno_map.h"
 #include "platform/system/file_share.h"
+#include "platform/system/temp_folder.h"
 #include "platform/system/unique_fd.h"
 #include "platform/system/win_error.h"
 #include "platform/system/win_file.h"
@@ -32,19 +33,6 @@ std::string CurrentDirectory() {
   if (::getcwd(buffer.data(), buffer.size()) == nullptr) return std::string();
   buffer.resize(std::char_traits<char>::length(buffer.c_str()));
   return buffer;
-}
-
-// The per-user temporary folder, created owner-only on first use. Another
-// user could have made it first: it is taken only when it is a real folder,
-// ours, that nobody else may enter.
-DWORD UserTempFolder(std::string* folder) {
-  const uid_t user = ::geteuid();
-  *folder = "/tmp/ql-" + std::to_string(user);
-  if (::mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) return Win32ErrorFromErrno(errno);
-  struct stat info {};
-  if (::lstat(folder->c_str(), &info) != 0) return Win32ErrorFromErrno(errno);
-  if (!S_ISDIR(info.st_mode) || info.st_uid != user || (info.st_mode & 077) != 0) return ERROR_ACCESS_DENIED;
-  return ERROR_SUCCESS;
 }
 
 DWORD DeletePath(const char* name) {
@@ -122,19 +110,6 @@ DWORD RemoveDirectoryAt(const char* name) {
   return Win32ErrorFromErrnoForPath(errno, path);
 }
 
-DWORD TempPath(std::string* folder) {
-  const char* variable = std::getenv("TMPDIR");
-  if (variable != nullptr && *variable != '\0') {
-    const DWORD error = ToNativePath(variable, folder);
-    if (error != ERROR_SUCCESS) return error;
-  } else {
-    const DWORD error = UserTempFolder(folder);
-    if (error != ERROR_SUCCESS) return error;
-  }
-  if (folder->back() != '/') *folder += '/';
-  return ERROR_SUCCESS;
-}
-
 // The folder text as the caller gave it, with the separator of its form.
 std::string FolderWithSeparator(std::string_view folder) {
   std::string result(folder);
@@ -174,7 +149,9 @@ DWORD MakeTempFile(const char* folder_text, const char* prefix_text, UINT unique
   for (UINT tries = 0; tries < 0xFFFF; ++tries, number = (number + 1) & 0xFFFF) {
     if (number == 0) continue;
     const std::string candidate = TempFileName(native_folder, prefix, number);
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    // Owner-only, as in the per-user temporary folder of Windows: what a
+    // caller keeps in it is nobody else's business.
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0) {
       ::close(fd);
       *name = TempFileName(shown_folder, prefix, number);
@@ -255,7 +232,7 @@ BOOL RemoveDirectoryA(LPCSTR lpPathName) {
 DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
   return GuardedCall(DWORD{0}, [&]() -> DWORD {
     std::string folder;
-    const DWORD error = platform::TempPath(&folder);
+    const DWORD error = platform::TempFolder(&folder);
     if (error != ERROR_SUCCESS) return Fail(error, DWORD{0});
     return platform::CopyTextOut(folder, nBufferLength, lpBuffer);
   });

@@ -178,6 +178,43 @@ TEST_F(WinFolderTest, TempFileNamesAreCreatedExclusively) {
   EXPECT_STREQ(first, expected);
   EXPECT_EQ(GetFileAttributesA(first), FILE_ATTRIBUTE_NORMAL);  // made, and empty
   EXPECT_EQ(std::filesystem::file_size(first), 0u);
+  struct stat info {};
+  ASSERT_EQ(::stat(first, &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// What is made in the user's temporary folder (a recording, say) is nobody
+// else's to read, as the folder's permissions make it on Windows; so is what
+// is created as a temporary anywhere. Elsewhere a new file is made as usual.
+TEST_F(WinFolderTest, FilesCreatedInTheTemporaryFolderOrAsTemporariesAreOwnerOnly) {
+  ::setenv("TMPDIR", folder_.path().c_str(), 1);
+  ::mkdir((folder_ / "other").c_str(), 0755);
+  struct Case {
+    std::string path;
+    DWORD disposition;
+    DWORD attributes;
+    mode_t mode;
+  };
+  const mode_t usual = 0666 & ~[] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+  }();
+  const Case cases[] = {
+      {folder_ / "QlXAd1.wav", CREATE_NEW, FILE_ATTRIBUTE_NORMAL, 0600},
+      {folder_ / "QlXAd2.wav", CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0600},
+      {folder_ / "other/made.tmp", CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, 0600},
+      {folder_ / "other/plain.wav", CREATE_NEW, FILE_ATTRIBUTE_NORMAL, usual},
+  };
+  for (const Case& c : cases) {
+    HANDLE file =
+        CreateFileA(c.path.c_str(), GENERIC_WRITE, 0, nullptr, c.disposition, c.attributes, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << c.path;
+    CloseHandle(file);
+    struct stat info {};
+    ASSERT_EQ(::stat(c.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, c.mode) << c.path;
+  }
 }
 
 TEST_F(WinFolderTest, TempFileNameWithAGivenNumberCreatesNothing) {

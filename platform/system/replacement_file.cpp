@@ -1,0 +1,131 @@
+#include "platform/system/replacement_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/system/errno_map.h"
+#include "platform/system/file_object.h"
+#include "platform/system/file_share.h"
+#include "platform/system/kernel_object.h"
+#include "platform/system/win_error.h"
+#include "platform/system/win_file.h"
+#include "platform/system/win_path.h"
+
+namespace platform {
+namespace {
+
+constexpr int kNumberedNames = 100;
+
+// The permissions a new file gets: 0666 less the process's umask.
+mode_t NewFileMode() {
+  // The umask is read where the kernel shows it: setting it to learn it
+  // would change it for every thread meanwhile.
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) != 0) continue;
+    const unsigned long mask = std::strtoul(line.c_str() + 6, nullptr, 8);
+    return static_cast<mode_t>(0666 & ~mask);
+  }
+  return 0644;
+}
+
+// What stands at the target must be a plain file that may be replaced, or
+// nothing; `*mode` receives the permissions the replacement takes over.
+DWORD CheckTarget(const std::string& target, mode_t* mode) {
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) != 0) {
+    if (errno != ENOENT) return Win32ErrorFromErrnoForPath(errno, target);
+    *mode = NewFileMode();
+    return ERROR_SUCCESS;
+  }
+  // A link is refused rather than written through or replaced: its target
+  // may be anybody's file.
+  if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
+  if (IsDeletionDeniedAt(target)) return ERROR_SHARING_VIOLATION;
+  *mode = info.st_mode & 07777;
+  return ERROR_SUCCESS;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+ReplacementFile::~ReplacementFile() {
+  Discard();
+}
+
+void ReplacementFile::Discard() {
+  if (handle_ == nullptr) return;
+  CloseHandle(handle_);
+  handle_ = nullptr;
+  file_.reset();
+  ::unlink(temporary_.c_str());
+}
+
+int ReplacementFile::descriptor() const {
+  return file_ ? file_->descriptor() : -1;
+}
+
+DWORD ReplacementFile::Create(const char* target, const char* suffix) {
+  Discard();
+  if (target == nullptr) return ERROR_INVALID_PARAMETER;
+  DWORD error = ToNativePath(target, &target_);
+  if (error != ERROR_SUCCESS) return error;
+  if (HasWildcards(target_)) return ERROR_INVALID_NAME;
+  mode_t mode = 0;
+  error = CheckTarget(target_, &mode);
+  if (error != ERROR_SUCCESS) return error;
+  const std::string ending = suffix != nullptr ? suffix : "";
+  for (int n = 0; n < kNumberedNames; ++n) {
+    FileOpenRequest request;
+    request.native_path = target_ + (n == 0 ? std::string() : "." + std::to_string(n)) + ending;
+    request.desired_access = GENERIC_READ | GENERIC_WRITE;
+    request.disposition = CREATE_NEW;
+    request.flags_and_attributes = FILE_ATTRIBUTE_TEMPORARY;
+    bool existed = false;
+    std::shared_ptr<FileObject> file;
+    error = FileObject::Open(request, &file, &existed);
+    if (error == ERROR_FILE_EXISTS) continue;
+    if (error != ERROR_SUCCESS) return error;
+    file_ = file;
+    handle_ = RegisterHandle(std::move(file));
+    temporary_ = request.native_path;
+    return ERROR_SUCCESS;
+  }
+  return ERROR_FILE_EXISTS;
+}
+
+DWORD ReplacementFile::Commit() {
+  if (handle_ == nullptr) return ERROR_INVALID_HANDLE;
+  mode_t mode = 0;
+  DWORD error = CheckTarget(target_, &mode);
+  if (error == ERROR_SUCCESS) error = file_->Flush();
+  if (error == ERROR_SUCCESS && ::fchmod(file_->descriptor(), mode) != 0) error = Win32ErrorFromErrno(errno);
+  // The name must still lead to this temporary: the rename moves a name, not
+  // the file behind the handle.
+  struct stat named {};
+  struct stat held {};
+  if (error == ERROR_SUCCESS && (::lstat(temporary_.c_str(), &named) != 0 ||
+                                 ::fstat(file_->descriptor(), &held) != 0 || !SameFile(named, held)))
+    error = ERROR_ACCESS_DENIED;
+  if (error == ERROR_SUCCESS && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+    error = Win32ErrorFromErrnoForPath(errno, target_);
+  if (error != ERROR_SUCCESS) {
+    Discard();
+    return error;
+  }
+  CloseHandle(handle_);
+  handle_ = nullptr;
+  file_.reset();
+  return ERROR_SUCCESS;
+}
+
+}  // namespace platform
