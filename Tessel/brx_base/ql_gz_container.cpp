@@ -8,20 +8,27 @@
 #include <system_error>
 #include <vector>
 
-#include "Tessel/brx_base/ql_file_system_file.h"
 #include "Tessel/brx_base/qlkrnl/ql_exception.h"
 #include "Tessel/brx_base/qlkrnl/ql_in_file_stream.h"
-#include "Tessel/brx_base/qlkrnl/ql_out_file_stream.h"
+#include "platform/system/replacement_file.h"
+#include "platform/system/win_crt.h"
 #include "platform/system/win_error.h"
 #include "platform/system/win_file.h"
 #include "platform/system/win_path.h"
 
 namespace {
 
+// Ending of the temporary that pack and unpack write beside the final name.
+constexpr const char kTemporarySuffix[] = ".qlpart";
+
 // A gzip stream that closes when it ends.
 class GzStream {
  public:
   GzStream(const std::string& path, const char* mode) : file_(gzopen(path.c_str(), mode)) {}
+  // Over a descriptor the stream takes over, even when it cannot open.
+  GzStream(int descriptor, const char* mode) : file_(descriptor >= 0 ? gzdopen(descriptor, mode) : nullptr) {
+    if (file_ == nullptr && descriptor >= 0) _close(descriptor);
+  }
   ~GzStream() { Close(); }
   GzStream(const GzStream&) = delete;
   GzStream& operator=(const GzStream&) = delete;
@@ -169,62 +176,79 @@ bool WriteHeader(GzStream& gz, uint32_t size, const CQlString& name, const CQlSt
   return true;
 }
 
-void DeletePartial(const CQlFileName& name) {
-  CQlFileSystemFile(name).Delete();
-}
-
 long long FileLength(CQlInFileStream& in) {
   LARGE_INTEGER size{};
   if (GetFileSizeEx(in.GetBuffer()->GetHandle(), &size) == 0) return 0;
   return size.QuadPart;
 }
 
+// The final name's temporary; false when it cannot be made (the final name
+// is a link, a folder, read-only or in use, or its folder is missing).
+bool CreateTemporary(const CQlFileName& name, platform::ReplacementFile& out) {
+  return out.Create(name.GetFullName().GetBuffer(), kTemporarySuffix) == ERROR_SUCCESS;
+}
+
+// Output collected into large writes, whatever the chunk size.
+class BufferedOutput {
+ public:
+  explicit BufferedOutput(HANDLE file) : file_(file) { buffer_.reserve(kSize); }
+  bool Write(const char* data, size_t n) {
+    if (buffer_.size() + n > kSize && !Flush()) return false;
+    if (n >= kSize) return Put(data, n);
+    buffer_.insert(buffer_.end(), data, data + n);
+    return true;
+  }
+  bool Flush() {
+    const bool ok = Put(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok;
+  }
+
+ private:
+  static constexpr size_t kSize = 65536;
+  bool Put(const char* data, size_t n) {
+    DWORD done = 0;
+    return n == 0 || (WriteFile(file_, data, static_cast<DWORD>(n), &done, nullptr) && done == n);
+  }
+  HANDLE file_;
+  std::vector<char> buffer_;
+};
+
+// Pack and unpack write the final name's temporary and move it into place
+// only when everything reached it: a failure, a cancel or a killed process
+// never leaves a cut file under the final name, nor removes what was there.
 uint32_t Pack(const CQlFileName& source, const CQlFileName& target, CQlProgressIndicator* receiver,
               uint32_t chunk) {
   CQlInFileStream in(source.GetFullName().GetBuffer(), kQlFileMustExist, kQlShareRead | kQlShareWrite,
                      static_cast<int32_t>(chunk));
   if (!in.is_open() || !in.good()) return kQlGzOpenFailed;
-  const std::string nativeTarget = NativePath(target);
-  if (nativeTarget.empty()) return kQlGzOpenFailed;
-  GzStream gz(nativeTarget, "wb");
+  platform::ReplacementFile out;
+  if (!CreateTemporary(target, out)) return kQlGzOpenFailed;
+  GzStream gz(out.NewDescriptor(), "wb");
   if (!gz.IsOpen()) return kQlGzOpenFailed;
-  try {
-    const auto length = static_cast<uint64_t>(FileLength(in));
-    auto fail = [&](uint32_t code) {
-      gz.Close();
-      in.close();
-      DeletePartial(target);
-      return code;
-    };
-    // The size field holds the low 32 bits only; files of 4 GiB and more are
-    // packed whole all the same, and progress counts against the real length.
-    if (!WriteHeader(gz, static_cast<uint32_t>(length & 0xFFFFFFFFu), source.GetName(),
-                     source.GetExtension()))
-      return fail(kQlGzWriteFailed);
-    std::vector<char> buffer(chunk, 0);
-    Progress progress(receiver);
-    uint64_t position = 0;
-    while (!in.eof()) {
-      in.read(buffer.data(), chunk);
-      const auto got = static_cast<size_t>(in.gcount());
-      if (in.bad() || (in.fail() && !in.eof())) return fail(kQlGzReadFailed);
-      if (got == 0) break;
-      if (!WriteBytes(gz, buffer.data(), got)) return fail(kQlGzWriteFailed);
-      position += got;
-      // The read that met the end gives no position: it is not reported.
-      if (!in.eof()) progress.Offer(position, length);
-    }
-    // Deflate's last bytes reach the file only here.
-    if (gz.Close() != Z_OK) return fail(kQlGzWriteFailed);
-    in.close();
-    progress.Finish();
-    return kQlGzOk;
-  } catch (...) {
-    gz.Close();
-    in.close();
-    DeletePartial(target);
-    throw;
+  const auto length = static_cast<uint64_t>(FileLength(in));
+  // The size field holds the low 32 bits only; files of 4 GiB and more are
+  // packed whole all the same, and progress counts against the real length.
+  if (!WriteHeader(gz, static_cast<uint32_t>(length & 0xFFFFFFFFu), source.GetName(), source.GetExtension()))
+    return kQlGzWriteFailed;
+  std::vector<char> buffer(chunk, 0);
+  Progress progress(receiver);
+  uint64_t position = 0;
+  while (!in.eof()) {
+    in.read(buffer.data(), chunk);
+    const auto got = static_cast<size_t>(in.gcount());
+    if (in.bad() || (in.fail() && !in.eof())) return kQlGzReadFailed;
+    if (got == 0) break;
+    if (!WriteBytes(gz, buffer.data(), got)) return kQlGzWriteFailed;
+    position += got;
+    // The read that met the end gives no position: it is not reported.
+    if (!in.eof()) progress.Offer(position, length);
   }
+  // Deflate's last bytes reach the file only here.
+  if (gz.Close() != Z_OK || out.Commit() != ERROR_SUCCESS) return kQlGzWriteFailed;
+  in.close();
+  progress.Finish();
+  return kQlGzOk;
 }
 
 uint32_t Unpack(GzStream& gz, const CQlFileName& output, const CQlFileName& container, uint32_t size,
@@ -233,37 +257,22 @@ uint32_t Unpack(GzStream& gz, const CQlFileName& output, const CQlFileName& cont
   const auto headerLength = static_cast<uint64_t>(gztell(gz.get()));
   // The output must never be the container being read.
   if (SameFile(output, container)) return kQlGzOpenFailed;
-  CQlOutFileStream out(output.GetFullName().GetBuffer(), kQlFileTruncate, kQlShareRead | kQlShareWrite,
-                       65536);
-  if (!out.is_open() || !out.good()) return kQlGzOpenFailed;
-  auto fail = [&](uint32_t code) {
-    gz.Close();
-    out.close();
-    DeletePartial(output);
-    return code;
-  };
-  try {
-    std::vector<char> buffer(chunk, 0);
-    Progress progress(receiver);
-    for (;;) {
-      int got = gzread(gz.get(), buffer.data(), chunk);
-      if (got < 0 || !gz.Healthy()) return fail(kQlGzReadFailed);
-      if (got == 0) break;
-      out.write(buffer.data(), got);
-      if (!out.good()) return fail(kQlGzWriteFailed);
-      progress.Offer(static_cast<uint64_t>(gztell(gz.get())) - headerLength, size);
-    }
-    gz.Close();
-    if (!out.close()) {
-      DeletePartial(output);
-      return kQlGzWriteFailed;
-    }
-    progress.Finish();
-    return kQlGzOk;
-  } catch (...) {
-    fail(kQlGzOk);
-    throw;
+  platform::ReplacementFile out;
+  if (!CreateTemporary(output, out)) return kQlGzOpenFailed;
+  BufferedOutput writer(out.handle());
+  std::vector<char> buffer(chunk, 0);
+  Progress progress(receiver);
+  for (;;) {
+    int got = gzread(gz.get(), buffer.data(), chunk);
+    if (got < 0 || !gz.Healthy()) return kQlGzReadFailed;
+    if (got == 0) break;
+    if (!writer.Write(buffer.data(), static_cast<size_t>(got))) return kQlGzWriteFailed;
+    progress.Offer(static_cast<uint64_t>(gztell(gz.get())) - headerLength, size);
   }
+  gz.Close();
+  if (!writer.Flush() || out.Commit() != ERROR_SUCCESS) return kQlGzWriteFailed;
+  progress.Finish();
+  return kQlGzOk;
 }
 
 }  // namespace
@@ -308,7 +317,6 @@ uint32_t QlGzPackFile(const CQlFileName& source, const CQlFileName* target, CQlP
   try {
     return Pack(source, to, progress, ChunkSize(chunkSize));
   } catch (const CQlException&) {
-    DeletePartial(to);
     return kQlGzException;
   }
 }

@@ -6,8 +6,13 @@
 //   length and characters, the extension's length and characters, then the
 //   file's bytes up to the end of the stream.
 // The functions never throw a library exception: they answer a result code.
-// Any other exception (a progress receiver cancelling) passes through after
-// the partial output has been deleted.
+// Any other exception (a progress receiver cancelling) passes through.
+//
+// Pack and unpack write an owner-only temporary beside the output and move
+// it over the output's name only when it is complete: on every failure, a
+// cancel or a killed process included, what stood under that name is left
+// as it was. An output name that is a link, a folder or a read-only file is
+// refused with 44.
 #pragma once
 
 #include <cstdint>
@@ -39,14 +44,13 @@ inline constexpr uint32_t kQlGzMaxStoredText = 255;
 uint32_t QlGzProbeContainer(const CQlFileName& container, uint32_t* isContainer, CQlFileName& storedName);
 
 // Packs `source` into `target` (null: the source's name with the extension
-// "zrd"). 111 when the target is the source, under whatever name; on every
-// failure after the target was created it is deleted again.
+// "zrd"). 111 when the target is the source, under whatever name.
 uint32_t QlGzPackFile(const CQlFileName& source, const CQlFileName* target, CQlProgressIndicator* progress,
                       uint32_t chunkSize);
 
 // Unpacks `container` under its stored name and extension into the folder of
 // `destination` (null: the container's folder). A stored name or extension
 // that is no plain name is refused with 45 before anything is created; a
-// cut-off or corrupt stream gives 45 and no output remains.
+// cut-off or corrupt stream gives 45 and leaves the output's name alone.
 uint32_t QlGzUnpackFile(const CQlFileName& container, const CQlFileName* destination,
                         CQlProgressIndicator* progress, uint32_t chunkSize);

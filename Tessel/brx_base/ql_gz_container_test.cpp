@@ -4,11 +4,17 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Tessel/brx_base/ql_test_folder.h"
+#include "platform/system/kernel_object.h"
+#include "platform/system/win_module.h"
+#include "platform/system/win_process.h"
+#include "platform/system/win_system.h"
 
 namespace fs = std::filesystem;
 
@@ -57,9 +63,11 @@ class Recorder : public CQlProgressIndicator {
   void OnProgress(uint32_t* percent) override {
     reports.push_back(*percent);
     if (cancelAt != 0 && *percent >= cancelAt) throw 2L;
+    if (watch) watch();
   }
   std::vector<uint32_t> reports;
   uint32_t cancelAt = 0;
+  std::function<void()> watch;  // called at every report
 };
 
 class GzContainerTest : public ::testing::Test {
@@ -320,6 +328,131 @@ TEST_F(GzContainerTest, ContainersOfOtherWritersAreRead) {
   gzclose(f);
   EXPECT_EQ(QlGzUnpackFile(folder_.Name("multi.zrd"), nullptr, nullptr, 0), kQlGzOk);
   EXPECT_EQ(folder_.Read("m.txt"), "abcdef");
+}
+
+// While pack and unpack work, the final name holds what it held before;
+// the data go to an owner-only temporary beside it.
+TEST_F(GzContainerTest, WhileWorkingTheTargetKeepsWhatWasThere) {
+  const std::string data = Pattern(200000);
+  folder_.Write("w.wav", data);
+  folder_.Write("w.zrd", "the old container");
+  Recorder progress;
+  std::vector<std::string> seen;
+  progress.watch = [&] {
+    seen.push_back(folder_.Read("w.zrd"));
+    for (const auto& name : Entries()) {
+      if (name == "w.wav" || name == "w.zrd") continue;
+      const auto perms = fs::status(folder_.native() / name).permissions();
+      EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << name;
+    }
+  };
+  ASSERT_EQ(QlGzPackFile(folder_.Name("w.wav"), nullptr, &progress, 1000), kQlGzOk);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "the old container"), std::ssize(seen));
+  EXPECT_EQ(Gunzip(folder_.Native("w.zrd")), Payload(200000, "w", "wav", data));
+
+  folder_.Write("w.wav", "the old sound");
+  seen.clear();
+  progress.watch = [&] { seen.push_back(folder_.Read("w.wav")); };
+  ASSERT_EQ(QlGzUnpackFile(folder_.Name("w.zrd"), nullptr, &progress, 1000), kQlGzOk);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "the old sound"), std::ssize(seen));
+  EXPECT_EQ(folder_.Read("w.wav"), data);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"w.wav", "w.zrd"}));
+}
+
+// A failure never removes or cuts what stood under the final name.
+TEST_F(GzContainerTest, AFailureKeepsWhatWasThere) {
+  folder_.Write("README", "text");
+  folder_.Write("README.zrd", "an older container");
+  EXPECT_EQ(QlGzPackFile(folder_.Name("README"), nullptr, nullptr, 0), kQlGzWriteFailed);
+  EXPECT_EQ(folder_.Read("README.zrd"), "an older container");
+
+  folder_.Write("big.bin", Pattern(300000));
+  ASSERT_EQ(QlGzPackFile(folder_.Name("big.bin"), nullptr, nullptr, 0), kQlGzOk);
+  const std::string whole = folder_.Read("big.zrd");
+  folder_.Write("big.zrd", whole.substr(0, whole.size() / 2));
+  folder_.Write("big.bin", "the file of the stored name");
+  EXPECT_EQ(QlGzUnpackFile(folder_.Name("big.zrd"), nullptr, nullptr, 0), kQlGzReadFailed);
+  EXPECT_EQ(folder_.Read("big.bin"), "the file of the stored name");
+
+  folder_.Write("big.zrd", whole);
+  Recorder cancel;
+  cancel.cancelAt = 30;
+  EXPECT_THROW(QlGzUnpackFile(folder_.Name("big.zrd"), nullptr, &cancel, 1000), long);
+  EXPECT_EQ(folder_.Read("big.bin"), "the file of the stored name");
+  folder_.Write("big.zrd", "kept on cancel");
+  cancel.reports.clear();
+  EXPECT_THROW(QlGzPackFile(folder_.Name("big.bin"), nullptr, &cancel, 1), long);
+  EXPECT_EQ(folder_.Read("big.zrd"), "kept on cancel");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"README", "README.zrd", "big.bin", "big.zrd"}));
+}
+
+// A link at the output name could lead anywhere: neither pack nor unpack
+// writes through it or replaces it.
+TEST_F(GzContainerTest, ALinkAtTheOutputNameIsRefused) {
+  folder_.Write("victim", "somebody's file");
+  folder_.Write("s.wav", "sound");
+  fs::create_symlink(folder_.native() / "victim", folder_.native() / "s.zrd");
+  EXPECT_EQ(QlGzPackFile(folder_.Name("s.wav"), nullptr, nullptr, 0), kQlGzOpenFailed);
+  EXPECT_TRUE(fs::is_symlink(folder_.native() / "s.zrd"));
+  EXPECT_EQ(folder_.Read("victim"), "somebody's file");
+
+  fs::remove(folder_.native() / "s.zrd");
+  ASSERT_EQ(QlGzPackFile(folder_.Name("s.wav"), nullptr, nullptr, 0), kQlGzOk);
+  fs::remove(folder_.native() / "s.wav");
+  fs::create_symlink(folder_.native() / "victim", folder_.native() / "s.wav");
+  EXPECT_EQ(QlGzUnpackFile(folder_.Name("s.zrd"), nullptr, nullptr, 0), kQlGzOpenFailed);
+  EXPECT_TRUE(fs::is_symlink(folder_.native() / "s.wav"));
+  EXPECT_EQ(folder_.Read("victim"), "somebody's file");
+}
+
+// Run by the test below as a second process, which dies in the middle of
+// packing or unpacking, as a killed process would.
+TEST(GzContainerChild, DiesWhileWriting) {
+  const char* mode = std::getenv("QL_GZ_CHILD_MODE");
+  const char* folder = std::getenv("QL_GZ_CHILD_FOLDER");
+  if (mode == nullptr || folder == nullptr) GTEST_SKIP();
+  Recorder progress;
+  progress.watch = [] { std::_Exit(0); };
+  const std::string base = platform::ToWindowsPath(std::string(folder) + "/");
+  if (std::string(mode) == "pack") {
+    QlGzPackFile(CQlFileName(CQlString(base + "k.wav")), nullptr, &progress, 1000);
+  } else {
+    QlGzUnpackFile(CQlFileName(CQlString(base + "k.zrd")), nullptr, &progress, 1000);
+  }
+  ADD_FAILURE() << "no progress was reported";
+}
+
+TEST_F(GzContainerTest, AKilledPackOrUnpackLeavesNothingUnderTheFinalName) {
+  const std::string data = Pattern(200000);
+  folder_.Write("k.wav", data);
+  auto runChild = [&](const char* mode) {
+    SetEnvironmentVariableA("QL_GZ_CHILD_MODE", mode);
+    SetEnvironmentVariableA("QL_GZ_CHILD_FOLDER", folder_.native().c_str());
+    char exe[4096] = {};
+    GetModuleFileNameA(nullptr, exe, sizeof exe);
+    std::string line = "ql_brx_base_tests --gtest_filter=GzContainerChild.DiesWhileWriting";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(
+        CreateProcessA(exe, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    WaitForSingleObject(info.hProcess, INFINITE);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    SetEnvironmentVariableA("QL_GZ_CHILD_MODE", nullptr);
+    SetEnvironmentVariableA("QL_GZ_CHILD_FOLDER", nullptr);
+  };
+  runChild("pack");
+  EXPECT_FALSE(folder_.Exists("k.zrd"));
+  // What a dead process left behind is no obstacle to the next one.
+  ASSERT_EQ(QlGzPackFile(folder_.Name("k.wav"), nullptr, nullptr, 1000), kQlGzOk);
+  fs::remove(folder_.native() / "k.wav");
+  runChild("unpack");
+  EXPECT_FALSE(folder_.Exists("k.wav"));
+  ASSERT_EQ(QlGzUnpackFile(folder_.Name("k.zrd"), nullptr, nullptr, 1000), kQlGzOk);
+  EXPECT_EQ(folder_.Read("k.wav"), data);
 }
 
 }  // namespace

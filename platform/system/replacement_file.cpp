@@ -52,6 +52,17 @@ DWORD CheckTarget(const std::string& target, mode_t* mode) {
   return ERROR_SUCCESS;
 }
 
+// The `n`th name of the temporary of `target`; a long name is cut so that
+// the temporary's name still fits the file system.
+std::string TemporaryName(const std::string& target, const std::string& suffix, int n) {
+  constexpr size_t kLongestName = 255;
+  const std::string tail = (n == 0 ? std::string() : "." + std::to_string(n)) + suffix;
+  const size_t leaf = target.find_last_of('/') + 1;  // 0 without a folder
+  std::string name = target;
+  if (name.size() - leaf + tail.size() > kLongestName) name.resize(leaf + kLongestName - tail.size());
+  return name + tail;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -74,6 +85,10 @@ int ReplacementFile::descriptor() const {
   return file_ ? file_->descriptor() : -1;
 }
 
+int ReplacementFile::NewDescriptor() const {
+  return file_ ? ::fcntl(file_->descriptor(), F_DUPFD_CLOEXEC, 0) : -1;
+}
+
 DWORD ReplacementFile::Create(const char* target, const char* suffix) {
   Discard();
   if (target == nullptr) return ERROR_INVALID_PARAMETER;
@@ -86,7 +101,7 @@ DWORD ReplacementFile::Create(const char* target, const char* suffix) {
   const std::string ending = suffix != nullptr ? suffix : "";
   for (int n = 0; n < kNumberedNames; ++n) {
     FileOpenRequest request;
-    request.native_path = target_ + (n == 0 ? std::string() : "." + std::to_string(n)) + ending;
+    request.native_path = TemporaryName(target_, ending, n);
     request.desired_access = GENERIC_READ | GENERIC_WRITE;
     request.disposition = CREATE_NEW;
     request.flags_and_attributes = FILE_ATTRIBUTE_TEMPORARY;

@@ -27,11 +27,10 @@ class ReplacementFile {
 
   // Creates the temporary for `target` (native or Windows form) beside it:
   // `target` + `suffix`, or `target` + "." + a number + `suffix` when that
-  // name is taken. ERROR_SUCCESS, or: the errors of ToNativePath;
-  // ERROR_INVALID_NAME (wildcards); ERROR_ACCESS_DENIED when the target is a
-  // link, a folder or read-only; ERROR_SHARING_VIOLATION when another handle
-  // on the target does not share its deletion; ERROR_PATH_NOT_FOUND without
-  // the target's folder; ERROR_FILE_EXISTS when every name is taken.
+  // name is taken (the target's name cut short where it would not fit). ERROR_SUCCESS, or: the errors of
+  // ToNativePath; ERROR_INVALID_NAME (wildcards); ERROR_ACCESS_DENIED when the target is a link, a folder or
+  // read-only; ERROR_SHARING_VIOLATION when another handle on the target does not share its deletion;
+  // ERROR_PATH_NOT_FOUND without the target's folder; ERROR_FILE_EXISTS when every name is taken.
   DWORD Create(const char* target, const char* suffix);
 
   // The temporary, open for reading and writing, from Create to Commit: a
@@ -39,6 +38,9 @@ class ReplacementFile {
   // that write through one) and its native name.
   HANDLE handle() const { return handle_; }
   int descriptor() const;
+  // A new descriptor of the temporary, the caller's to close, for libraries
+  // that take one over (zlib's gzdopen); -1 when there is none.
+  int NewDescriptor() const;
   const std::string& temporary() const { return temporary_; }
 
   // Moves the complete temporary over the target. ERROR_SUCCESS, or the

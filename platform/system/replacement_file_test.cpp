@@ -102,6 +102,17 @@ TEST_F(ReplacementFileTest, ALinkAtTheTemporarysNameIsNeverFollowed) {
   EXPECT_EQ(Read(target_), "data");
 }
 
+TEST_F(ReplacementFileTest, TheTemporaryOfTheLongestNameFitsTheFileSystem) {
+  const std::string longest = folder_ / std::string(255, 'n');
+  Put(longest, "old");
+  ReplacementFile file;
+  ASSERT_EQ(file.Create(longest.c_str(), ".qlsave"), ERROR_SUCCESS);
+  EXPECT_EQ(file.temporary(), folder_ / (std::string(248, 'n') + ".qlsave"));
+  ASSERT_TRUE(Write(file, "new"));
+  ASSERT_EQ(file.Commit(), ERROR_SUCCESS);
+  EXPECT_EQ(Read(longest), "new");
+}
+
 TEST_F(ReplacementFileTest, ALinkAFolderOrAReadOnlyFileAtTheTargetIsRefused) {
   const std::string victim = folder_ / "victim";
   Put(victim, "victim's");

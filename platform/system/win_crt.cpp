@@ -24,6 +24,10 @@ extern "C" int _isatty(int fd) {
   return ::isatty(fd) == 1 ? 1 : 0;
 }
 
+extern "C" int _close(int fd) {
+  return ::close(fd) == 0 ? 0 : -1;
+}
+
 extern "C" int _access(const char* path, int mode) {
   if (path == nullptr) return -1;
   std::string native;

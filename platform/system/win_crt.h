@@ -14,6 +14,9 @@ extern "C" {
 // is a character device, such as a terminal.
 int _isatty(int fd);
 
+// Closes the C runtime file descriptor `fd`; 0, or -1 when it was not open.
+int _close(int fd);
+
 // 0 when `path` (native or Windows form) exists and allows `mode` (0 exists,
 // 2 write, 4 read, 6 both); -1 otherwise, and for a null path.
 int _access(const char* path, int mode);
