@@ -21,6 +21,12 @@ class MmioFile {
 
   // Closes the system handle; false when the system refused.
   bool Close();
+  // Lets go of the system handle without closing it: the caller's handle of
+  // a file opened through one (mmioClose with MMIO_FHOPEN).
+  void Release() { file_ = INVALID_HANDLE_VALUE; }
+  // Whether the file was opened through the caller's handle.
+  bool from_handle() const { return from_handle_; }
+  void set_from_handle() { from_handle_ = true; }
 
   // Calls on one file from several threads take turns on this.
   std::mutex& mutex() { return mutex_; }
@@ -58,6 +64,7 @@ class MmioFile {
   std::mutex mutex_;
   HANDLE file_;
   bool writable_;
+  bool from_handle_ = false;
   std::uint64_t position_ = 0;
   std::vector<char> buffer_;        // empty when unbuffered
   std::uint64_t buffer_start_ = 0;  // file offset of buffer_[0]

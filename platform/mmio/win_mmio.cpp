@@ -75,8 +75,32 @@ HMMIO Fail(LPMMIOINFO info, MMRESULT error) {
   return nullptr;
 }
 
+HMMIO Register(HANDLE handle, LPMMIOINFO info, DWORD flags, bool writing, bool from_handle) {
+  DWORD buffer_size = 0;
+  if (flags & MMIO_ALLOCBUF) {
+    buffer_size = (info && info->cchBuffer > 0) ? static_cast<DWORD>(info->cchBuffer) : MMIO_DEFAULTBUFFER;
+  }
+  auto file = std::make_shared<MmioFile>(handle, writing, buffer_size);
+  if (from_handle) file->set_from_handle();
+  HMMIO mmio = Handles().Add(std::move(file));
+  if (info) {
+    info->wErrorRet = MMSYSERR_NOERROR;
+    info->hmmio = mmio;
+  }
+  return mmio;
+}
+
+// A file the caller opened already: its handle in adwInfo[0].
+HMMIO OpenThroughHandle(LPMMIOINFO info, DWORD flags) {
+  if (!info || info->adwInfo[0] == 0) return Fail(info, MMIOERR_INVALIDFILE);
+  HANDLE handle = reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(info->adwInfo[0]));
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle, &size)) return Fail(info, MMIOERR_INVALIDFILE);
+  return Register(handle, info, flags, (flags & 0x3) != MMIO_READ, true);
+}
+
 HMMIO OpenImpl(LPSTR name, LPMMIOINFO info, DWORD flags) {
-  if (!name) return Fail(info, MMIOERR_INVALIDFILE);
+  if (!name) return OpenThroughHandle(info, flags);
   if (flags & MMIO_EXIST) {
     const DWORD attributes = GetFileAttributesA(name);
     if (attributes == INVALID_FILE_ATTRIBUTES) return Fail(info, OpenError(GetLastError()));
@@ -99,22 +123,14 @@ HMMIO OpenImpl(LPSTR name, LPMMIOINFO info, DWORD flags) {
   HANDLE handle = CreateFileA(name, access, ShareMode(flags, writing), nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Fail(info, OpenError(GetLastError()));
-  DWORD buffer_size = 0;
-  if (flags & MMIO_ALLOCBUF) {
-    buffer_size = (info && info->cchBuffer > 0) ? static_cast<DWORD>(info->cchBuffer) : MMIO_DEFAULTBUFFER;
-  }
-  HMMIO mmio = Handles().Add(std::make_shared<MmioFile>(handle, writing, buffer_size));
-  if (info) {
-    info->wErrorRet = MMSYSERR_NOERROR;
-    info->hmmio = mmio;
-  }
-  return mmio;
+  return Register(handle, info, flags, writing, false);
 }
 
-MMRESULT CloseImpl(HMMIO mmio) {
+MMRESULT CloseImpl(HMMIO mmio, UINT flags) {
   auto file = Handles().Remove(mmio);
   if (!file) return MMSYSERR_INVALHANDLE;
   std::lock_guard guard(file->mutex());
+  if ((flags & MMIO_FHOPEN) != 0 && file->from_handle()) file->Release();
   return file->Close() ? MMSYSERR_NOERROR : MMIOERR_CANNOTCLOSE;
 }
 
@@ -189,8 +205,8 @@ HMMIO mmioOpenA(LPSTR file, LPMMIOINFO info, DWORD flags) {
   }
 }
 
-MMRESULT mmioClose(HMMIO mmio, UINT) {
-  return Guarded<MMRESULT>(MMIOERR_CANNOTCLOSE, [&] { return CloseImpl(mmio); });
+MMRESULT mmioClose(HMMIO mmio, UINT flags) {
+  return Guarded<MMRESULT>(MMIOERR_CANNOTCLOSE, [&] { return CloseImpl(mmio, flags); });
 }
 
 LONG mmioRead(HMMIO mmio, HPSTR buffer, LONG count) {

@@ -102,8 +102,9 @@ using LPCMMCKINFO = const MMCKINFO*;
 using LPMMIOPROC = LRESULT(CALLBACK*)(LPSTR info, UINT message, LPARAM param1, LPARAM param2);
 
 // Open parameters and results. Only cchBuffer (buffer size for MMIO_ALLOCBUF,
-// 0 for the default) is read; wErrorRet receives the open's result and hmmio
-// the handle. Own I/O procedures and caller-supplied buffers are not offered.
+// 0 for the default) and adwInfo[0] (an open file's handle, see mmioOpenA)
+// are read; wErrorRet receives the open's result and hmmio the handle. Own I/O procedures and caller-supplied
+// buffers are not offered.
 struct MMIOINFO {
   DWORD dwFlags;
   FOURCC fccIOProc;
@@ -128,14 +129,18 @@ extern "C" {
 
 // Opens `file` with the access, share and create flags. With MMIO_EXIST only
 // tells whether the file exists, with MMIO_DELETE deletes it (both answer a
-// non-null value that is no handle on success). Null on failure, the error in
+// non-null value that is no handle on success). A null `file` opens the file
+// whose system handle `info->adwInfo[0]` holds, with the access the flags
+// give (MMIOERR_INVALIDFILE when it is no file handle); mmioClose then
+// closes that handle too, unless given MMIO_FHOPEN. Null on failure, the error in
 // `info->wErrorRet` when given: MMIOERR_FILENOTFOUND, MMIOERR_PATHNOTFOUND,
 // MMIOERR_ACCESSDENIED, MMIOERR_SHARINGVIOLATION (last error
 // ERROR_SHARING_VIOLATION as well), MMIOERR_TOOMANYOPENFILES,
 // MMIOERR_CANNOTOPEN for any other failure.
 HMMIO mmioOpenA(LPSTR file, LPMMIOINFO info, DWORD flags);
 
-// Closes the file; MMIOERR_CANNOTCLOSE when the system refused.
+// Closes the file, and the system handle it was opened through unless
+// `flags` holds MMIO_FHOPEN; MMIOERR_CANNOTCLOSE when the system refused.
 MMRESULT mmioClose(HMMIO mmio, UINT flags);
 
 // Reads up to `count` bytes at the file position; answers the bytes read (0

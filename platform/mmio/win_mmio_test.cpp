@@ -331,6 +331,34 @@ TEST_P(MmioHostile, DescentEndsInAnErrorInsideTheFile) {
 INSTANTIATE_TEST_SUITE_P(Files, MmioHostile, ::testing::ValuesIn(kHostile),
                          [](const auto& param_info) { return std::string(param_info.param.label); });
 
+// A file the caller opened itself is written through its handle, which
+// stays open after mmioClose with MMIO_FHOPEN and is closed without it.
+TEST_F(Mmio, OpensAFileThroughTheCallersHandle) {
+  HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  MMIOINFO info{};
+  info.adwInfo[0] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(file));
+  HMMIO h = mmioOpenA(nullptr, &info, MMIO_WRITE);
+  ASSERT_NE(h, nullptr);
+  WriteWave(h, TestSamples());
+  ASSERT_EQ(mmioClose(h, MMIO_FHOPEN), 0u);
+  LARGE_INTEGER size{};
+  ASSERT_TRUE(GetFileSizeEx(file, &size));  // still open
+  EXPECT_EQ(static_cast<std::uintmax_t>(size.QuadPart), fs::file_size(path_));
+  info = MMIOINFO{};
+  info.adwInfo[0] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(file));
+  h = mmioOpenA(nullptr, &info, MMIO_READ);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(mmioClose(h, 0), 0u);
+  EXPECT_FALSE(CloseHandle(file));  // closed with the multimedia file
+  info = MMIOINFO{};
+  EXPECT_EQ(mmioOpenA(nullptr, &info, MMIO_READ), nullptr);
+  EXPECT_EQ(info.wErrorRet, MMIOERR_INVALIDFILE);
+  info.adwInfo[0] = 0x12345678;
+  EXPECT_EQ(mmioOpenA(nullptr, &info, MMIO_READ), nullptr);
+  EXPECT_EQ(mmioOpenA(nullptr, nullptr, MMIO_READ), nullptr);
+}
+
 TEST_F(Mmio, PlainDescentTakesTheNextChunkAndSkipsOddPadding) {
   WriteAll(path_, Chunk("RIFF", "WAVE" + Chunk("abcd", "xyz") + Chunk("efgh", "12"), 4 + 12 + 10));
   HMMIO h = Open(MMIO_READ);
