@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -355,6 +356,63 @@ TEST_F(AudioDriver, SaveKeepsForeignChunksByteForByte) {
   EXPECT_EQ(again.foreign[1].bytes, original.foreign[1].bytes);
   EXPECT_FALSE(again.foreign[1].beforeData);
   EXPECT_EQ(again.sound.ReadAll()[0], ramp[400]) << "8-bit samples survive the round trip";
+}
+
+qlaudiodrv::SoundFile ShortSound() {
+  qlaudiodrv::SoundFile sound;
+  sound.format.rate = 8000;
+  sound.format.bits = 16;
+  sound.sound.Insert(0, std::vector<std::int16_t>(800, 1234));
+  return sound;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The save's temporary beside the dictation is made afresh and never opened
+// through a link somebody planted under its name.
+TEST_F(AudioDriver, SaveNeverWritesThroughALinkAtItsTemporaryName) {
+  const std::string path = PathOf("dictation.wav");
+  const std::string victim = PathOf("victim");
+  std::ofstream(victim) << "somebody's file";
+  ASSERT_EQ(::symlink(victim.c_str(), (path + ".qlsave").c_str()), 0);
+  ASSERT_EQ(qlaudiodrv::SaveSoundFile(path, ShortSound()), 0u);
+  EXPECT_TRUE(ReadAll(victim) == "somebody's file");
+  qlaudiodrv::SoundFile again;
+  ASSERT_EQ(qlaudiodrv::LoadSoundFile(path, again), 0u);
+  EXPECT_EQ(again.sound.size(), 800u);
+}
+
+// A saved dictation keeps who may read it: the user's choice for a file of
+// theirs, owner-only for the recording's temporary.
+TEST_F(AudioDriver, SaveKeepsTheTargetsPermissions) {
+  const std::string path = PathOf("dictation.wav");
+  for (mode_t mode : {mode_t{0640}, mode_t{0600}, mode_t{0664}}) {
+    ASSERT_EQ(qlaudiodrv::SaveSoundFile(path, ShortSound()), 0u);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_EQ(qlaudiodrv::SaveSoundFile(path, ShortSound()), 0u);
+    EXPECT_EQ(ModeOf(path), mode);
+  }
+}
+
+// A link where the dictation goes could lead to anybody's file: the save is
+// refused and neither the link nor its target changes.
+TEST_F(AudioDriver, SaveRefusesALinkAtTheTarget) {
+  const std::string path = PathOf("dictation.wav");
+  const std::string victim = PathOf("victim");
+  std::ofstream(victim) << "somebody's file";
+  ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+  EXPECT_NE(qlaudiodrv::SaveSoundFile(path, ShortSound()), 0u);
+  EXPECT_TRUE(ReadAll(victim) == "somebody's file");
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_FALSE(fs::exists(path + ".qlsave"));
 }
 
 TEST_F(AudioDriver, ReadOnlyFilesRefuseChanges) {

@@ -1,15 +1,14 @@
 #include "platform/audiodrv/WaveStore.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "platform/driverproto/driver_protocol.h"
 #include "platform/mmio/win_mmio.h"
 #include "platform/system/kernel_object.h"
+#include "platform/system/replacement_file.h"
 #include "platform/system/win_error.h"
 #include "platform/system/win_file.h"
-#include "platform/system/win_path.h"
 
 namespace qlaudiodrv {
 namespace {
@@ -25,8 +24,8 @@ struct MmioCloser {
 };
 using UniqueMmio = std::unique_ptr<HMMIO__, MmioCloser>;
 
-DWORD OpenErrorFromLastError() {
-  switch (GetLastError()) {
+DWORD OpenErrorOf(DWORD error) {
+  switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return MCIERR_FILE_NOT_FOUND;
     case ERROR_PATH_NOT_FOUND:
@@ -96,7 +95,7 @@ DWORD ReadSamples(HMMIO mmio, const MMCKINFO& chunk, SoundFile& file) {
 
 DWORD LoadSoundFile(const std::string& path, SoundFile& file) {
   UniqueMmio mmio = Open(path, MMIO_READ | MMIO_DENYWRITE | MMIO_ALLOCBUF);
-  if (!mmio) return OpenErrorFromLastError();
+  if (!mmio) return OpenErrorOf(GetLastError());
   MMCKINFO riff{};
   riff.fccType = kWave;
   if (mmioDescend(mmio.get(), &riff, nullptr, MMIO_FINDRIFF) != 0) return MCIERR_INVALID_FILE;
@@ -199,38 +198,32 @@ bool WriteData(HMMIO mmio, const SoundFile& file) {
 
 DWORD SaveSoundFile(const std::string& path, const SoundFile& file) {
   // Written beside the target first, then moved over it, so that a failed
-  // save never leaves a half-written dictation behind.
-  const std::string temporary = path + ".qlsave";
-  {
-    UniqueMmio mmio = Open(temporary, MMIO_CREATE | MMIO_WRITE | MMIO_EXCLUSIVE | MMIO_ALLOCBUF);
-    if (!mmio) return OpenErrorFromLastError();
-    MMCKINFO riff{};
-    riff.fccType = kWave;
-    WAVEFORMATEX wave{};
-    wave.wFormatTag = WAVE_FORMAT_PCM;
-    wave.nChannels = 1;
-    wave.nSamplesPerSec = file.format.rate;
-    wave.nAvgBytesPerSec = file.format.BytesPerSecond();
-    wave.nBlockAlign = file.format.BlockAlign();
-    wave.wBitsPerSample = file.format.bits;
-    const bool written = mmioCreateChunk(mmio.get(), &riff, MMIO_CREATERIFF) == 0 &&
-                         WriteChunk(mmio.get(), kFmt, &wave, 16) && WriteForeign(mmio.get(), file, true) &&
-                         WriteData(mmio.get(), file) && WriteForeign(mmio.get(), file, false) &&
-                         mmioAscend(mmio.get(), &riff, 0) == 0;
-    if (!written) {
-      mmio.reset();
-      DeleteFileA(temporary.c_str());
-      return MCIERR_FILE_NOT_SAVED;
-    }
-  }
-  std::string native_from, native_to;
-  if (platform::ToNativePath(temporary.c_str(), &native_from) != 0 ||
-      platform::ToNativePath(path.c_str(), &native_to) != 0 ||
-      std::rename(native_from.c_str(), native_to.c_str()) != 0) {
-    DeleteFileA(temporary.c_str());
-    return QLERR_PATH_NOT_FOUND;
-  }
-  return 0;
+  // save never leaves a half-written dictation behind; the temporary is new
+  // and owner-only, and the saved file keeps the target's permissions.
+  platform::ReplacementFile temporary;
+  if (const DWORD error = temporary.Create(path.c_str(), ".qlsave")) return OpenErrorOf(error);
+  MMIOINFO info{};
+  info.adwInfo[0] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(temporary.handle()));
+  HMMIO mmio = mmioOpenA(nullptr, &info, MMIO_WRITE);
+  if (mmio == nullptr) return MCIERR_FILE_NOT_SAVED;
+  MMCKINFO riff{};
+  riff.fccType = kWave;
+  WAVEFORMATEX wave{};
+  wave.wFormatTag = WAVE_FORMAT_PCM;
+  wave.nChannels = 1;
+  wave.nSamplesPerSec = file.format.rate;
+  wave.nAvgBytesPerSec = file.format.BytesPerSecond();
+  wave.nBlockAlign = file.format.BlockAlign();
+  wave.wBitsPerSample = file.format.bits;
+  const bool written = mmioCreateChunk(mmio, &riff, MMIO_CREATERIFF) == 0 &&
+                       WriteChunk(mmio, kFmt, &wave, 16) && WriteForeign(mmio, file, true) &&
+                       WriteData(mmio, file) && WriteForeign(mmio, file, false) &&
+                       mmioAscend(mmio, &riff, 0) == 0;
+  // The handle stays the temporary's: it is flushed and closed on commit.
+  const bool closed = mmioClose(mmio, MMIO_FHOPEN) == 0;
+  if (!written || !closed) return MCIERR_FILE_NOT_SAVED;
+  const DWORD committed = temporary.Commit();
+  return committed == ERROR_SUCCESS ? 0 : OpenErrorOf(committed);
 }
 
 }  // namespace qlaudiodrv
