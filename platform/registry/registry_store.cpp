@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/registry/registry_text.h"
+#include "platform/system/replacement_file.h"
 #include "platform/system/settings_files.h"
 #include "platform/system/win_error.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* kStoreName = "/store.txt";
 constexpr const char* kLockName = "/store.lock";
+constexpr const char* kTemporarySuffix = ".tmp";
 
 DWORD WriteError(int error) {
   switch (error) {
@@ -31,12 +33,28 @@ DWORD WriteError(int error) {
   }
 }
 
-// Creates the store's folder and its parents; false with errno set, also when
-// an entry of its name is no folder.
-bool MakeStoreFolder(const std::string& folder) {
-  if (!MakeFolders(folder)) return false;
+// An existing store folder must be the user's own and writable by nobody
+// else, who could otherwise put a store or a link of theirs into it: not by
+// all, nor by a group other than the user's own.
+// ERROR_SUCCESS (also when there is none yet, `*exists` then false),
+// ERROR_ACCESS_DENIED, or ERROR_CANTREAD when it cannot be examined.
+DWORD CheckStoreFolder(const std::string& folder, bool* exists) {
   struct stat st {};
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  *exists = ::stat(folder.c_str(), &st) == 0;
+  if (!*exists) return errno == ENOENT ? ERROR_SUCCESS : ERROR_CANTREAD;
+  const bool others =
+      (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid());
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || others) return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
+// Creates the store's folder and its parents, owner-only; then as
+// CheckStoreFolder.
+DWORD MakeStoreFolder(const std::string& folder) {
+  if (!MakeFolders(folder)) return WriteError(errno);
+  bool exists = false;
+  const DWORD error = CheckStoreFolder(folder, &exists);
+  return error == ERROR_SUCCESS && !exists ? ERROR_CANTWRITE : error;
 }
 
 // Reads the whole file; false with errno set when it cannot be read (ENOENT
@@ -75,23 +93,17 @@ DWORD RegistryStore::Load(const std::string& folder) {
 DWORD RegistryStore::Save(const std::string& folder) {
   std::string text = SerializeRegistry(tree_);
   const std::string store = folder + kStoreName;
-  // One name for every writer: writers take turns under the lock, and a file
-  // left by a writer that died is simply written over by the next one.
-  const std::string temporary = store + ".tmp";
-  UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (fd.get() < 0) return WriteError(errno);
-  // The data must be on disk before the rename makes them the store, or a
-  // power cut could leave an empty store behind the new name.
-  if (!WriteWhole(fd.get(), text) || ::fsync(fd.get()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return WriteError(error);
-  }
-  if (::rename(temporary.c_str(), store.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return WriteError(error);
-  }
+  // One name for every writer: writers take turns under the lock, and what a
+  // writer that died left under it is removed first (a link goes, not what it
+  // leads to). The data are on disk before the rename makes them the store,
+  // or a power cut could leave an empty store behind the new name.
+  ::unlink((store + kTemporarySuffix).c_str());
+  ReplacementFile temporary;
+  DWORD error = temporary.Create(store.c_str(), kTemporarySuffix);
+  if (error == ERROR_SUCCESS && !WriteWhole(temporary.descriptor(), text)) error = WriteError(errno);
+  if (error == ERROR_SUCCESS) error = temporary.Commit(ReplacementFile::NewTarget::kOwnerOnly);
+  if (error != ERROR_SUCCESS)
+    return error == ERROR_DISK_FULL || error == ERROR_ACCESS_DENIED ? error : ERROR_CANTWRITE;
   cached_ = true;
   cached_folder_ = folder;
   cached_text_ = std::move(text);
@@ -101,8 +113,9 @@ DWORD RegistryStore::Save(const std::string& folder) {
 DWORD RegistryStore::Read(const std::function<DWORD(const RegistryTree&)>& read) {
   std::lock_guard guard(mutex_);
   const std::string folder = Folder();
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) {
+  bool exists = false;
+  if (const DWORD error = CheckStoreFolder(folder, &exists)) return error;
+  if (!exists) {
     // No folder yet: nothing was ever stored.
     const RegistryTree empty;
     return read(empty);
@@ -117,7 +130,7 @@ DWORD RegistryStore::Read(const std::function<DWORD(const RegistryTree&)>& read)
 DWORD RegistryStore::Change(const std::function<DWORD(RegistryTree& tree, bool& changed)>& change) {
   std::lock_guard guard(mutex_);
   const std::string folder = Folder();
-  if (!MakeStoreFolder(folder)) return WriteError(errno);
+  if (const DWORD error = MakeStoreFolder(folder)) return error;
   const UniqueFd lock = OpenLocked(folder + kLockName, LOCK_EX);
   if (!lock.valid()) return WriteError(errno);
   const DWORD loaded = Load(folder);

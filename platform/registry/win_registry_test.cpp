@@ -334,6 +334,39 @@ TEST_F(Registry, DamagedStoreIsNeitherReadNorOverwritten) {
   EXPECT_EQ(ReadFile(store), text);
 }
 
+// The store's temporary is made afresh, owner-only, and never opened through
+// a link planted under its name.
+TEST_F(Registry, TheStoresTemporaryNeverFollowsALink) {
+  RegCloseKey(Create(HKEY_CURRENT_USER, "First"));
+  const fs::path victim = folder_ / "victim";
+  std::ofstream(victim) << "somebody's file";
+  fs::create_symlink(victim, folder_ / "store" / "store.txt.tmp");
+  RegCloseKey(Create(HKEY_CURRENT_USER, "Second"));
+  EXPECT_EQ(ReadFile(victim), "somebody's file");
+  HKEY key = nullptr;
+  ASSERT_EQ(Open(HKEY_CURRENT_USER, "Second", key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(fs::status(folder_ / "store" / "store.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A store folder that others may write to could hold anybody's store: it is
+// neither read nor written.
+TEST_F(Registry, AStoreFolderOthersMayWriteToIsRefused) {
+  RegCloseKey(Create(HKEY_CURRENT_USER, "Kept"));
+  const fs::path store = folder_ / "store";
+  const std::string before = ReadFile(store / "store.txt");
+  fs::permissions(store, fs::perms::others_write, fs::perm_options::add);
+  HKEY key = nullptr;
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, "Kept", key), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadFile(store / "store.txt"), before);
+  fs::permissions(store, fs::perms::others_write, fs::perm_options::remove);
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, "Kept", key), ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
 TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing) {
   constexpr int kPerProcess = 500;
   pid_t children[2];

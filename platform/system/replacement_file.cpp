@@ -36,12 +36,13 @@ mode_t NewFileMode() {
 }
 
 // What stands at the target must be a plain file that may be replaced, or
-// nothing; `*mode` receives the permissions the replacement takes over.
-DWORD CheckTarget(const std::string& target, mode_t* mode) {
+// nothing; `*mode` receives the permissions the replacement takes over, or
+// those `fresh` gives a new target.
+DWORD CheckTarget(const std::string& target, mode_t* mode, ReplacementFile::NewTarget fresh) {
   struct stat info {};
   if (::lstat(target.c_str(), &info) != 0) {
     if (errno != ENOENT) return Win32ErrorFromErrnoForPath(errno, target);
-    *mode = NewFileMode();
+    *mode = fresh == ReplacementFile::NewTarget::kOwnerOnly ? 0600 : NewFileMode();
     return ERROR_SUCCESS;
   }
   // A link is refused rather than written through or replaced: its target
@@ -96,7 +97,7 @@ DWORD ReplacementFile::Create(const char* target, const char* suffix) {
   if (error != ERROR_SUCCESS) return error;
   if (HasWildcards(target_)) return ERROR_INVALID_NAME;
   mode_t mode = 0;
-  error = CheckTarget(target_, &mode);
+  error = CheckTarget(target_, &mode, NewTarget::kOwnerOnly);
   if (error != ERROR_SUCCESS) return error;
   const std::string ending = suffix != nullptr ? suffix : "";
   for (int n = 0; n < kNumberedNames; ++n) {
@@ -118,10 +119,10 @@ DWORD ReplacementFile::Create(const char* target, const char* suffix) {
   return ERROR_FILE_EXISTS;
 }
 
-DWORD ReplacementFile::Commit() {
+DWORD ReplacementFile::Commit(NewTarget fresh) {
   if (handle_ == nullptr) return ERROR_INVALID_HANDLE;
   mode_t mode = 0;
-  DWORD error = CheckTarget(target_, &mode);
+  DWORD error = CheckTarget(target_, &mode, fresh);
   if (error == ERROR_SUCCESS) error = file_->Flush();
   if (error == ERROR_SUCCESS && ::fchmod(file_->descriptor(), mode) != 0) error = Win32ErrorFromErrno(errno);
   // The name must still lead to this temporary: the rename moves a name, not

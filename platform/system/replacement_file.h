@@ -43,11 +43,14 @@ class ReplacementFile {
   int NewDescriptor() const;
   const std::string& temporary() const { return temporary_; }
 
+  // What permissions a target that did not exist before gets.
+  enum class NewTarget { kUsual, kOwnerOnly };
+
   // Moves the complete temporary over the target. ERROR_SUCCESS, or the
   // errors of Create for a target that changed meanwhile, ERROR_DISK_FULL or
   // another write error when the data cannot reach the disk; the temporary
   // is removed on failure and the target left as it was.
-  DWORD Commit();
+  DWORD Commit(NewTarget fresh = NewTarget::kUsual);
 
  private:
   void Discard();
