@@ -148,7 +148,9 @@ class Parser {
     const Token& token = Next();
     if (!token.quoted && (token.text == "{" || token.text == "}" || token.text == "="))
       throw ScriptError("name expected");
-    if (token.text.empty() || token.text.find('\\') != std::string::npos) throw ScriptError("bad key name");
+    // A zero byte would cut the name short in every registry call.
+    if (token.text.empty() || token.text.find_first_of(std::string_view("\\\0", 2)) != std::string::npos)
+      throw ScriptError("bad key name");
     return token.text;
   }
 

@@ -22,7 +22,8 @@
 // Roots: HKCR, HKCU, HKLM (or their long names). A key is
 // `[ForceRemove|NoRemove|Delete] name [= type value] [{ ... }]`; inside a
 // key's braces `val name = type value` sets a named value. Names and values
-// are words or '...' texts ('' stands for one quote). Types: s (text), d (a
+// are words or '...' texts ('' stands for one quote); a name is not empty and
+// holds neither '\' nor a zero byte. Types: s (text), d (a
 // 32-bit number, decimal or 0x hex), b (hex bytes). %NAME% is replaced from
 // the replacement list, %% is one %.
 //

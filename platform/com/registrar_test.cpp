@@ -119,6 +119,13 @@ TEST_F(RegistrarTest, MalformedScriptsChangeNothing) {
     EXPECT_EQ(platform::RegisterScript(script, replacements_), DISP_E_EXCEPTION) << script;
     EXPECT_EQ(RootKeyCount(), 0u) << script;
   }
+  // A name holding a zero byte would be cut short by every registry call:
+  // registered as its parent key, it could never be removed again.
+  using namespace std::string_view_literals;
+  for (std::string_view script : {"HKCR { A { \0 } }"sv, "HKCR { A { val 'x\0y' = s 'v' } }"sv}) {
+    EXPECT_EQ(platform::RegisterScript(script, replacements_), DISP_E_EXCEPTION) << script;
+    EXPECT_EQ(RootKeyCount(), 0u) << script;
+  }
 }
 
 TEST_F(RegistrarTest, PercentPairIsOnePercent) {
