@@ -23,6 +23,14 @@ if(QL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments every library, not only the harness: coverage of
+# the code under test is what guides libFuzzer, and AddressSanitizer there is
+# what finds its faults. The fuzz targets add the fuzzer runtime themselves.
+if(QL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address)
+endif()
+
 # Signal and codec code must give the same results and threshold crossings on
 # every machine: no contraction into fused multiply-add, never fast-math.
 add_library(ql_fp_strict INTERFACE)

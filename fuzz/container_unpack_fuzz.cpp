@@ -7,48 +7,23 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include <zlib.h>
 
-#include "Tessel/brx_base/ql_file_name.h"
 #include "Tessel/brx_base/ql_gz_container.h"
-#include "platform/system/win_path.h"
+#include "fuzz/fuzz_scratch.h"
+#include "fuzz/library_file_name.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The run's own folder, removed when the run ends.
-class ScratchFolder {
- public:
-  ScratchFolder()
-      : root_(fs::temp_directory_path() /
-              ("container_unpack_fuzz_" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(root_ / "out");
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return root_; }
-
- private:
-  fs::path root_;
-};
-
 const fs::path& Scratch() {
-  static const ScratchFolder folder;
+  static const fuzz::ScratchFolder folder("container_unpack_fuzz");
+  static const bool made = fs::create_directories(folder.path() / "out");
+  (void)made;
   return folder.path();
-}
-
-CQlFileName WindowsName(const fs::path& native, bool folder) {
-  CQlFileName name;
-  name.SetFullName(CQlString(platform::ToWindowsPath(native.string()).c_str()), folder);
-  return name;
 }
 
 size_t CountEntries(const fs::path& folder) {
@@ -72,11 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   uint32_t isContainer = 7;
   CQlFileName stored;
-  uint32_t probe = QlGzProbeContainer(WindowsName(container, false), &isContainer, stored);
+  uint32_t probe = QlGzProbeContainer(fuzz::LibraryFileName(container.string(), false), &isContainer, stored);
   if (probe != kQlGzOk && isContainer != 0) __builtin_trap();
 
-  const CQlFileName destination = WindowsName(out, true);
-  uint32_t result = QlGzUnpackFile(WindowsName(container, false), &destination, nullptr, 0);
+  const CQlFileName destination = fuzz::LibraryFileName(out.string(), true);
+  uint32_t result =
+      QlGzUnpackFile(fuzz::LibraryFileName(container.string(), false), &destination, nullptr, 0);
   // Only a success leaves a file, and only inside the destination folder.
   if (CountEntries(Scratch()) != 2) __builtin_trap();
   if (CountEntries(out) != (result == kQlGzOk ? 1u : 0u)) __builtin_trap();

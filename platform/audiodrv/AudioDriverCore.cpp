@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/audiodrv/PlayList.h"
 #include "platform/msgloop/win_user.h"
 #include "platform/system/win_mm.h"
 #include "platform/system/win_path.h"
@@ -76,26 +76,6 @@ std::optional<DWORD> TakeInjectedFailure(UINT command) {
   if (sim.failNextCommand == 0 || (sim.failCommand != 0 && sim.failCommand != command)) return std::nullopt;
   sim.failCommand = 0;
   return std::exchange(sim.failNextCommand, 0);
-}
-
-// "start,end;" groups of decimal milliseconds; nothing else is accepted.
-bool ParsePlayList(const char* text, std::vector<std::pair<DWORD, DWORD>>& groups) {
-  if (text == nullptr) return false;
-  std::string_view rest(text);
-  while (!rest.empty()) {
-    DWORD values[2];
-    for (int i = 0; i < 2; ++i) {
-      const char stop = i == 0 ? ',' : ';';
-      const auto end = rest.find(stop);
-      if (end == std::string_view::npos || end == 0) return false;
-      const auto field = rest.substr(0, end);
-      auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), values[i]);
-      if (ec != std::errc() || ptr != field.data() + field.size()) return false;
-      rest.remove_prefix(end + 1);
-    }
-    groups.emplace_back(values[0], values[1]);
-  }
-  return !groups.empty();
 }
 
 }  // namespace
