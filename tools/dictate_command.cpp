@@ -15,6 +15,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/msgloop/clock.h"
 #include "platform/msgloop/scheduler.h"
+#include "platform/system/win_path.h"
 #include "tools/commands.h"
 
 extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out);
@@ -151,7 +152,9 @@ int SetUpMicrophone(Context& ctx, const DictateOptions& options) {
     return kExitOk;
   }
   qlaudiodrv::SoundFile file;
-  if (qlaudiodrv::LoadSoundFile(options.from, file) != 0) return ctx.Fail(options.from, "not a PCM WAV file");
+  // The driver takes names in the ANSI code page, as the A functions do.
+  if (qlaudiodrv::LoadSoundFile(platform::AnsiFromUtf8(options.from), file) != 0)
+    return ctx.Fail(options.from, "not a PCM WAV file");
   sim.microphoneSamples = file.sound.ReadAll();
   sim.microphoneRate = file.format.rate;
   return kExitOk;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/system/win_file.h"
+#include "platform/system/win_path.h"
 #include "snxapi/dss_file.h"
 #include "snxapi/internal.h"
 #include "snxapi/snx_error.h"
@@ -79,8 +80,9 @@ bool LooksLikeDss(const std::string& path) {
 
 int InfoDss(Context& ctx, const std::string& path) {
   CDssFile dss;
-  const DWORD opened = dss.create_file(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, TRUE);
+  const DWORD opened =
+      dss.create_file(platform::AnsiFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, TRUE);
   if (opened != SNX_OK) return ctx.Fail(path, "cannot read the DSS file: " + CodeText(opened));
   std::ostream& out = ctx.out();
   out << "kind: DSS\n";
@@ -184,7 +186,7 @@ void PrintSubchunks(std::ostream& out, CWavFile& wav) {
 void PrintRecorderHeader(std::ostream& out, const std::string& path) {
   CTascoraWavFile recorder;
   DWORD type = 0;
-  if (recorder.Open(path.c_str(), MMIO_READ | MMIO_DENYWRITE) != SNX_OK ||
+  if (recorder.Open(platform::AnsiFromUtf8(path).c_str(), MMIO_READ | MMIO_DENYWRITE) != SNX_OK ||
       recorder.GetDeviceType(&type) != SNX_OK)
     return;
   std::string author, context, recorded;
@@ -213,7 +215,7 @@ void PrintRecorderHeader(std::ostream& out, const std::string& path) {
 
 int InfoWav(Context& ctx, const std::string& path) {
   CWavFile wav;
-  const DWORD opened = Raised([&] { wav.open_file(path.c_str(), 0); });
+  const DWORD opened = Raised([&] { wav.open_file(platform::AnsiFromUtf8(path).c_str(), 0); });
   if (opened != SNX_OK) return ctx.Fail(path, "cannot read the WAV file: " + CodeText(opened));
   std::ostream& out = ctx.out();
   out << "kind: " << (wav.IsEncrypted() ? "WAV (scrambled, CBRX)" : "WAV") << "\n";
@@ -256,6 +258,9 @@ int RunInfo(Context& ctx, std::span<const std::string> args) {
   if (args.size() != 1) return ctx.Usage("info takes one file");
   const std::string& path = args[0];
   if (!std::ifstream(path, std::ios::binary)) return ctx.Fail(path, "cannot open the file");
+  // The library takes names in the ANSI code page, as the A functions do.
+  if (std::string ansi; !platform::AnsiFromUtf8(path, &ansi))
+    return ctx.Fail(path, "the name has characters outside code page 1252");
   ctx.out() << "file: " << path << "\n";
   if (LooksLikeDss(path)) return InfoDss(ctx, path);
   return InfoWav(ctx, path);

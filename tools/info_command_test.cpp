@@ -194,6 +194,25 @@ TEST(QlxInfo, WavWhoseRiffSizeIsZeroIsReadAsStreamed) {
   EXPECT_THAT(r.out, HasSubstr("repaired: RIFF size smaller than its chunks\n"));
 }
 
+// The command line's names are UTF-8, the library's are in the ANSI code
+// page: a name outside ASCII is read, one that the code page cannot hold is
+// refused with its reason.
+TEST(QlxInfo, NamesOutsideAsciiReachTheLibrary) {
+  snx_test::ScratchFolder dir;
+  const Bytes file =
+      snx_test::Riff("WAVE", {snx_test::Fmt(1, 1, 8000, 16), snx_test::Chunk("data", Bytes(800, 1))});
+  const std::string cafe = dir.File("caf\xC3\xA9.wav");
+  snx_test::WriteAll(cafe, file);
+  const Outcome r = Info({"info", cafe});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("length: 0.050 s"));
+  const std::string japanese = dir.File("\xE6\x97\xA5.wav");
+  snx_test::WriteAll(japanese, file);
+  const Outcome refused = Info({"info", japanese});
+  EXPECT_EQ(refused.status, kExitFailed);
+  EXPECT_THAT(refused.err, HasSubstr("outside code page 1252"));
+}
+
 TEST(QlxInfo, RecorderHeaderOfAPortableRecorderFile) {
   snx_test::ScratchFolder dir;
   const Bytes comment = snx_test::Text("'Brennic_TKR','abc',5,'t4','author','t6','ctx',1,7,'091231235959'");

@@ -57,7 +57,7 @@ DWORD ProfilePath(const char* name, std::string& path) {
   path = name;
   const bool bare = path.find_first_of("/\\") == std::string::npos && !(path.size() >= 2 && path[1] == ':');
   if (bare) {
-    path = WindowsFolder() + "/" + path;
+    path = WindowsFolder() + "/" + Utf8FromAnsi(path);
     return ERROR_SUCCESS;
   }
   return ToNativePath(name, &path);

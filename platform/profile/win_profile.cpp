@@ -171,8 +171,8 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// `name` in `folder`: the exact name, else the first entry that differs from
-// it only in case.
+// `name` (native) in `folder`: the exact name, else the first entry that
+// differs from it only in case.
 std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
   const std::string exact = folder + "/" + name;
   if (Exists(exact)) return exact;
@@ -203,19 +203,22 @@ std::string CurrentFolder() {
 }
 
 // A folder of a search list in native form; "" (passed over) when the
-// folder cannot be reached (an unmapped drive).
-std::string NativeFolder(const std::string& folder) {
+// folder cannot be reached (an unmapped drive). `ansi`: the list is an A
+// function's text, not the environment's.
+std::string NativeFolder(const std::string& folder, bool ansi) {
   std::string native;
-  if (ToNativePath(folder.c_str(), &native) != ERROR_SUCCESS) return "";
+  const DWORD error =
+      ansi ? ToNativePath(folder.c_str(), &native) : ToNativePathFromUtf8(folder.c_str(), &native);
+  if (error != ERROR_SUCCESS) return "";
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   return native;
 }
 
-void AddList(std::vector<std::string>& folders, std::string_view list) {
+void AddList(std::vector<std::string>& folders, std::string_view list, bool ansi) {
   while (!list.empty()) {
     const size_t semicolon = list.find(';');
     const std::string_view item = list.substr(0, semicolon);
-    if (!item.empty()) folders.push_back(NativeFolder(std::string(item)));
+    if (!item.empty()) folders.push_back(NativeFolder(std::string(item), ansi));
     if (semicolon == std::string_view::npos) break;
     list.remove_prefix(semicolon + 1);
   }
@@ -224,12 +227,12 @@ void AddList(std::vector<std::string>& folders, std::string_view list) {
 std::vector<std::string> SearchFolders(LPCSTR path) {
   std::vector<std::string> folders;
   if (path) {
-    AddList(folders, path);
+    AddList(folders, path, true);
     return folders;
   }
   folders.push_back(ExecutableFolder());
   folders.push_back(CurrentFolder());
-  if (const char* list = std::getenv(kSearchListVariable)) AddList(folders, list);
+  if (const char* list = std::getenv(kSearchListVariable)) AddList(folders, list, false);
   folders.push_back(WindowsFolder());
   return folders;
 }
@@ -244,7 +247,7 @@ std::optional<std::string> Search(LPCSTR path, std::string name) {
   }
   for (const auto& folder : SearchFolders(path)) {
     if (folder.empty()) continue;
-    if (auto found = FindInFolder(folder, name)) return found;
+    if (auto found = FindInFolder(folder, Utf8FromAnsi(name))) return found;
   }
   return std::nullopt;
 }
@@ -260,11 +263,12 @@ DWORD SearchPathImpl(LPCSTR path, LPCSTR file, LPCSTR extension, DWORD size, LPS
   const bool has_extension =
       dot != std::string::npos && (last_separator == std::string::npos || dot > last_separator);
   if (extension && !has_extension) name += extension;
-  const auto found = Search(path, name);
-  if (!found) {
+  const auto native = Search(path, name);
+  if (!native) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return 0;
   }
+  const std::optional<std::string> found = AnsiFromUtf8(*native);
   if (found->size() + 1 > size) return static_cast<DWORD>(found->size() + 1);
   std::memcpy(buffer, found->c_str(), found->size() + 1);
   if (file_part) *file_part = buffer + found->rfind('/') + 1;

@@ -11,6 +11,7 @@
 
 #include "platform/system/module_resources.h"
 #include "platform/system/win_error.h"
+#include "platform/system/win_path.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ extern "C" QL_MODULE_EXPORT HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, D
   path[0] = '\0';
   std::optional<std::string> found = FolderPath(folder & ~CSIDL_FLAG_MASK);
   if (!found) return kInvalidArgument;
-  if (found->size() >= MAX_PATH) return kFail;
+  const std::string ansi = platform::AnsiFromUtf8(*found);
+  if (ansi.size() >= MAX_PATH) return kFail;
   std::error_code ec;
   bool exists = std::filesystem::is_directory(*found, ec);
   if (!exists && (folder & CSIDL_FLAG_CREATE) != 0) {
@@ -65,6 +67,6 @@ extern "C" QL_MODULE_EXPORT HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, D
     if (ec) return kFail;
     exists = true;
   }
-  std::memcpy(path, found->c_str(), found->size() + 1);
+  std::memcpy(path, ansi.c_str(), ansi.size() + 1);
   return exists ? kOk : kFalse;
 }

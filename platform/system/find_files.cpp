@@ -48,6 +48,7 @@ class FindObject final : public KernelObject {
   std::size_t next_ = 0;
 };
 
+// `name` is native; the entry hands it out in the ANSI code page.
 bool Describe(int folder, const char* name, WIN32_FIND_DATAA* data) {
   struct stat info {};
   if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;  // gone meanwhile
@@ -65,7 +66,9 @@ bool Describe(int folder, const char* name, WIN32_FIND_DATAA* data) {
   data->ftCreationTime = FileTimeFromUnix(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
   data->ftLastAccessTime = FileTimeFromUnix(info.st_atim.tv_sec, info.st_atim.tv_nsec);
   data->ftLastWriteTime = FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
-  std::memcpy(data->cFileName, name, std::strlen(name) + 1);
+  const std::string ansi = AnsiFromUtf8(name);
+  if (ansi.size() >= MAX_PATH) return false;
+  std::memcpy(data->cFileName, ansi.c_str(), ansi.size() + 1);
   return true;
 }
 
@@ -84,31 +87,36 @@ DWORD Search(const char* pattern_text, std::vector<WIN32_FIND_DATAA>* found) {
 
   std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
   if (!dir) return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno);
-  std::vector<std::pair<std::string, WIN32_FIND_DATAA>> entries;
+  struct Entry {
+    std::string upper;   // the name in upper case, for the order
+    std::string native;  // the name on the file system
+    WIN32_FIND_DATAA data;
+  };
+  std::vector<Entry> entries;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name(entry->d_name);
-    if (name == "." || name == ".." || name.size() >= MAX_PATH) continue;
+    if (name == "." || name == "..") continue;
     if (!MatchesWildcard(name, pattern)) continue;
     WIN32_FIND_DATAA data;
     if (Describe(::dirfd(dir.get()), entry->d_name, &data))
-      entries.emplace_back(UpperCase(entry->d_name), data);
+      entries.push_back({UpperCase(entry->d_name), entry->d_name, data});
   }
   // The order of an NTFS folder: by upper-case name, the stored name breaking ties.
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    const int order = a.first.compare(b.first);
-    return order != 0 ? order < 0 : std::strcmp(a.second.cFileName, b.second.cFileName) < 0;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const int order = a.upper.compare(b.upper);
+    return order != 0 ? order < 0 : a.native < b.native;
   });
   // Windows cannot hold two names that differ in case only; this file system
   // can, and a name asked for without wildcards then means itself.
   if (!HasWildcards(pattern)) {
     for (auto& entry : entries) {
-      if (pattern == entry.second.cFileName) {
-        found->push_back(entry.second);
+      if (pattern == entry.native) {
+        found->push_back(entry.data);
         return ERROR_SUCCESS;
       }
     }
   }
-  for (auto& entry : entries) found->push_back(entry.second);
+  for (auto& entry : entries) found->push_back(entry.data);
   return found->empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
 }
 

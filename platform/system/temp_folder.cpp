@@ -38,7 +38,7 @@ std::string Resolved(const std::string& folder) {
 DWORD TempFolder(std::string* folder) {
   const char* variable = std::getenv("TMPDIR");
   if (variable != nullptr && *variable != '\0') {
-    const DWORD error = ToNativePath(variable, folder);
+    const DWORD error = ToNativePathFromUtf8(variable, folder);
     if (error != ERROR_SUCCESS) return error;
   } else {
     const DWORD error = UserTempFolder(folder);

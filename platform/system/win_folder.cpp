@@ -187,7 +187,7 @@ DWORD FullPath(const char* name, std::string* full) {
   } else {
     const std::string current = CurrentDirectory();
     if (current.empty()) return ERROR_CURRENT_DIRECTORY;
-    *full = NormalisePath(current, text, '/');
+    *full = NormalisePath(AnsiFromUtf8(current), text, '/');
   }
   return ERROR_SUCCESS;
 }
@@ -234,7 +234,7 @@ DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
     std::string folder;
     const DWORD error = platform::TempFolder(&folder);
     if (error != ERROR_SUCCESS) return Fail(error, DWORD{0});
-    return platform::CopyTextOut(folder, nBufferLength, lpBuffer);
+    return platform::CopyTextOut(platform::AnsiFromUtf8(folder), nBufferLength, lpBuffer);
   });
 }
 
@@ -257,7 +257,7 @@ DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
   return GuardedCall(DWORD{0}, [&]() -> DWORD {
     const std::string current = platform::CurrentDirectory();
     if (current.empty()) return Fail(platform::Win32ErrorFromErrno(errno), DWORD{0});
-    return platform::CopyTextOut(current, nBufferLength, lpBuffer);
+    return platform::CopyTextOut(platform::AnsiFromUtf8(current), nBufferLength, lpBuffer);
   });
 }
 

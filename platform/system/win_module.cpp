@@ -130,7 +130,9 @@ std::vector<std::string> SearchFolders() {
     rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
     std::string native;
     // Only absolute folders: a relative one would search the current folder.
-    if (entry.empty() || !ToNative(entry, &native) || native.empty() || native[0] != '/') continue;
+    if (entry.empty() || ToNativePathFromUtf8(std::string(entry).c_str(), &native) != ERROR_SUCCESS ||
+        native.empty() || native[0] != '/')
+      continue;
     while (native.size() > 1 && native.back() == '/') native.pop_back();
     folders.push_back(native);
   }
@@ -561,7 +563,7 @@ DWORD GetModuleFileNameA(HMODULE handle, LPSTR buffer, DWORD size) {
       std::lock_guard lock(platform::Table().mutex);
       Module* module = platform::Resolve(handle);
       if (!module) return 0;
-      path = module->path;
+      path = platform::AnsiFromUtf8(module->path);
     }
     if (size == 0) return SetLastError(ERROR_INSUFFICIENT_BUFFER), 0;
     if (path.size() >= size) {

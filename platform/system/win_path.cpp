@@ -1,9 +1,12 @@
 #include "platform/system/win_path.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
+#include "platform/system/unicode.h"
 #include "platform/system/win_error.h"
+#include "platform/system/win_text.h"
 
 namespace platform {
 namespace {
@@ -112,7 +115,44 @@ bool HasWindowsRoot(std::string_view path) {
   return HasDrive(path) || IsUnc(path);
 }
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string Utf8FromAnsi(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
+  std::u16string wide;
+  DecodeCodePage(kAnsiCodePage, text, &wide);
+  return Utf16ToUtf8(wide);
+}
+
+bool AnsiFromUtf8(std::string_view text, std::string* ansi) {
+  if (IsAscii(text)) {
+    ansi->assign(text);
+    return true;
+  }
+  bool invalid = false;
+  const std::u16string wide = Utf8ToUtf16(text, &invalid);
+  bool lacking = false;
+  EncodeCodePage(kAnsiCodePage, wide, ansi, '?', &lacking);
+  return !invalid && !lacking;
+}
+
+std::string AnsiFromUtf8(std::string_view text) {
+  std::string ansi;
+  AnsiFromUtf8(text, &ansi);
+  return ansi;
+}
+
 DWORD ToNativePath(const char* path, std::string* native) {
+  if (path == nullptr || native == nullptr) return ERROR_INVALID_PARAMETER;
+  const std::string_view text(path);
+  if (text.size() > kMaxPathText) return ERROR_FILENAME_EXCED_RANGE;
+  if (IsAscii(text)) return ToNativePathFromUtf8(path, native);
+  return ToNativePathFromUtf8(Utf8FromAnsi(text).c_str(), native);
+}
+
+DWORD ToNativePathFromUtf8(const char* path, std::string* native) {
   if (path == nullptr || native == nullptr) return ERROR_INVALID_PARAMETER;
   std::string_view text(path);
   if (text.size() > kMaxPathText) return ERROR_FILENAME_EXCED_RANGE;
@@ -175,7 +215,7 @@ std::string ToWindowsPath(std::string_view native) {
     while (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
   }
   for (char c : rest) result += c == '/' ? '\\' : c;
-  return result;
+  return AnsiFromUtf8(result);
 }
 
 }  // namespace platform

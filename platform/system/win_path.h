@@ -34,7 +34,21 @@ struct DriveMapEntry {
 // left out.
 std::vector<DriveMapEntry> ReadDriveMap();
 
-// Converts `path` (native or Windows form) into the native path `*native`.
+// Texts of the A functions are in the ANSI code page (1252), native names in
+// UTF-8: this seam converts between them, as Windows converts the text of an
+// A function into the UTF-16 of its file system.
+//
+// The UTF-8 form of an ANSI text; every byte has a character.
+std::string Utf8FromAnsi(std::string_view text);
+// The ANSI form of a UTF-8 text into `*ansi`; false when a character has no
+// byte in the code page (or the UTF-8 is malformed): '?' then stands for it,
+// as the A functions of Windows hand such a name out.
+bool AnsiFromUtf8(std::string_view text, std::string* ansi);
+// The same where a '?' for what the code page lacks is all one can do.
+std::string AnsiFromUtf8(std::string_view text);
+
+// Converts `path` (native or Windows form, an A function's ANSI text) into
+// the native path `*native`.
 // Answers ERROR_SUCCESS, or on error, leaving `*native` unspecified:
 // ERROR_INVALID_PARAMETER for a null path, ERROR_PATH_NOT_FOUND for an empty
 // path, an unmapped drive or UNC share, or a device path ("\\.\"),
@@ -43,10 +57,13 @@ std::vector<DriveMapEntry> ReadDriveMap();
 // ERROR_FILENAME_EXCED_RANGE for a path longer than kMaxPathText or a native
 // result longer than the system allows.
 DWORD ToNativePath(const char* path, std::string* native);
+// As ToNativePath for a path text in UTF-8 already: one from the environment
+// or the file system.
+DWORD ToNativePathFromUtf8(const char* path, std::string* native);
 
-// The Windows form of a native path: under a mapped drive's folder it becomes
-// "X:\..." (the longest matching folder wins); otherwise only its separators
-// become '\'. A relative path stays relative.
+// The Windows form of a native path, in the ANSI code page: under a mapped
+// drive's folder it becomes "X:\..." (the longest matching folder wins);
+// otherwise only its separators become '\'. A relative path stays relative.
 std::string ToWindowsPath(std::string_view native);
 
 // True when `path` begins with a drive letter ("C:") or two separators (UNC).

@@ -7,7 +7,12 @@ std::string AnsiFromUtf16(const char16_t* text) {
   const int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (size <= 1) return std::string();
   std::string out(static_cast<std::size_t>(size), '\0');
-  if (WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, out.data(), size, nullptr, nullptr) != size)
+  // A character the code page lacks would become '?': a file name that no
+  // file can have, found out only when it is used.
+  BOOL lacking = FALSE;
+  if (WideCharToMultiByte(CP_THREAD_ACP, WC_NO_BEST_FIT_CHARS, text, -1, out.data(), size, nullptr,
+                          &lacking) != size ||
+      lacking)
     return std::string();
   out.resize(static_cast<std::size_t>(size - 1));
   return out;

@@ -339,6 +339,32 @@ TEST_F(ControlOnSimulatedDriver, SaveFileAsWhoseReopeningFailsLeavesNoFileAndEve
   EXPECT_EQ(fs::file_size(saved), kWavHeader + 500u * kBytesPerMs + kMarkerChunk);
 }
 
+// A name reaches the disk in UTF-8, the name every other program opens; a
+// name the ANSI code page cannot hold is refused at once, and the recording
+// stays open to be saved under another.
+TEST_F(ControlOnSimulatedDriver, NamesReachTheDiskInUtf8AndUnrepresentableOnesAreRefused) {
+  GetAudioDriverSimulation().microphone = {{3000, 500}};
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  RecordFor(500);
+  const std::string japanese = (folder_ / "\xE6\x97\xA5\xE6\x9C\xAC.wav").string();
+  EXPECT_EQ(audio_->SaveFileAs(BStr::FromUtf8(japanese).get()), qlxaudINVALIDARG);
+  EXPECT_TRUE(Access::FileDevice(*main_).is_open());
+  EXPECT_EQ(Length(), 500u);
+  const std::string cafe = (folder_ / "caf\xC3\xA9.wav").string();
+  ASSERT_EQ(audio_->SaveFileAs(BStr::FromUtf8(cafe).get()), qlxaudOK);
+  ASSERT_TRUE(fs::exists(cafe));
+  EXPECT_EQ(fs::file_size(cafe), kWavHeader + 500u * kBytesPerMs + kMarkerChunk);
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+  ASSERT_EQ(audio_->OpenFile(BStr::FromUtf8(cafe).get()), qlxaudOK);
+  EXPECT_EQ(Length(), 500u);
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+  EXPECT_EQ(audio_->OpenFile(BStr::FromUtf8(japanese).get()), qlxaudINVALIDARG);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"caf\xC3\xA9.wav", "tmp"}));
+}
+
 // Files that already carry the temporary names are never taken over, and
 // when every name is taken no file is opened.
 TEST_F(ControlOnSimulatedDriver, TemporaryFilesNeverTakeOverAnExistingName) {
