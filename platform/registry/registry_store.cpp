@@ -99,7 +99,7 @@ DWORD RegistryStore::Save(const std::string& folder) {
   // or a power cut could leave an empty store behind the new name.
   ::unlink((store + kTemporarySuffix).c_str());
   ReplacementFile temporary;
-  DWORD error = temporary.Create(store.c_str(), kTemporarySuffix);
+  DWORD error = temporary.CreateNative(store, kTemporarySuffix);
   if (error == ERROR_SUCCESS && !WriteWhole(temporary.descriptor(), text)) error = WriteError(errno);
   if (error == ERROR_SUCCESS) error = temporary.Commit(ReplacementFile::NewTarget::kOwnerOnly);
   if (error != ERROR_SUCCESS)

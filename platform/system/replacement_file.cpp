@@ -93,11 +93,17 @@ int ReplacementFile::NewDescriptor() const {
 DWORD ReplacementFile::Create(const char* target, const char* suffix) {
   Discard();
   if (target == nullptr) return ERROR_INVALID_PARAMETER;
-  DWORD error = ToNativePath(target, &target_);
-  if (error != ERROR_SUCCESS) return error;
+  std::string native;
+  const DWORD error = ToNativePath(target, &native);
+  return error == ERROR_SUCCESS ? CreateNative(native, suffix) : error;
+}
+
+DWORD ReplacementFile::CreateNative(const std::string& target, const char* suffix) {
+  Discard();
+  target_ = target;
   if (HasWildcards(target_)) return ERROR_INVALID_NAME;
   mode_t mode = 0;
-  error = CheckTarget(target_, &mode, NewTarget::kOwnerOnly);
+  DWORD error = CheckTarget(target_, &mode, NewTarget::kOwnerOnly);
   if (error != ERROR_SUCCESS) return error;
   const std::string ending = suffix != nullptr ? suffix : "";
   for (int n = 0; n < kNumberedNames; ++n) {

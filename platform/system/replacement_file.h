@@ -32,6 +32,9 @@ class ReplacementFile {
   // read-only; ERROR_SHARING_VIOLATION when another handle on the target does not share its deletion;
   // ERROR_PATH_NOT_FOUND without the target's folder; ERROR_FILE_EXISTS when every name is taken.
   DWORD Create(const char* target, const char* suffix);
+  // As Create for a native target name (UTF-8, from the file system or the
+  // environment, not an A function's text).
+  DWORD CreateNative(const std::string& target, const char* suffix);
 
   // The temporary, open for reading and writing, from Create to Commit: a
   // handle of this layer (WriteFile, mmio), its descriptor (for libraries
