@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/profile/win_profile.h"
+#include "platform/system/replacement_file.h"
 #include "platform/system/settings_files.h"
 #include "platform/system/win_error.h"
 #include "platform/system/win_path.h"
@@ -79,30 +80,17 @@ ProfileWriteLock::ProfileWriteLock() {
 }
 
 DWORD ReplaceProfileFile(const std::string& path, const std::string& text) {
+  // An ini file reached through a link is replaced where it lies.
   std::string target = path;
   char resolved[PATH_MAX];
   if (::realpath(path.c_str(), resolved)) target = resolved;
   const std::string folder = FolderOf(target);
   if (folder == WindowsFolder() && !MakeFolders(folder)) return ErrnoToError(errno, ERROR_WRITE_FAULT);
-  struct stat st {};
-  mode_t mode = 0644;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
-    mode = st.st_mode & 07777;
-  }
-  std::string temporary = folder + "/.ini-XXXXXX";
-  UniqueFd fd(::mkstemp(temporary.data()));
-  if (fd.get() < 0) {
-    const int error = errno;
-    return error == ENOENT ? ERROR_PATH_NOT_FOUND : ErrnoToError(error, ERROR_WRITE_FAULT);
-  }
-  if (::fchmod(fd.get(), mode) != 0 || !WriteWhole(fd.get(), text) || ::fsync(fd.get()) != 0 ||
-      ::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return ErrnoToError(error, ERROR_WRITE_FAULT);
-  }
-  return ERROR_SUCCESS;
+  ReplacementFile temporary;
+  DWORD error = temporary.CreateNative(target, ".tmp");
+  if (error == ERROR_SUCCESS && !WriteWhole(temporary.descriptor(), text))
+    error = ErrnoToError(errno, ERROR_WRITE_FAULT);
+  return error == ERROR_SUCCESS ? temporary.Commit() : error;
 }
 
 }  // namespace platform
