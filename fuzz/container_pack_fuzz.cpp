@@ -1,11 +1,11 @@
 // Arbitrary bytes as a file to pack into a container, with the first byte
 // choosing the chunk size. No crash; the container probes as one, holds the
 // file's name, and unpacks into the same bytes. No temporary is left behind.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Tessel/brx_base/ql_gz_container.h"
@@ -15,8 +15,11 @@
 namespace {
 
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  return text;
 }
 
 }  // namespace
