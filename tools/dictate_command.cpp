@@ -32,20 +32,6 @@ struct DictateOptions {
   bool events = false;
 };
 
-const char* kEventNames[] = {"",
-                             "ControlDevice",
-                             "EOS",
-                             "Error",
-                             "RecordMode",
-                             "SoundLength",
-                             "SoundPosition",
-                             "State",
-                             "Volume",
-                             "DownloadLength",
-                             "SpokenInstruction",
-                             "Barcode",
-                             "AudioDeviceStateChanged"};
-
 // Receives the control's events and prints them, one line each.
 class EventPrinter final : public IDispatch {
  public:
@@ -74,8 +60,9 @@ class EventPrinter final : public IDispatch {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                    UINT*) override {
     if (out_ == nullptr) return S_OK;
+    const char* name = CQlXHelper::GetEventName(id);
     *out_ << platform::Scheduler::Current().NowMicros() / 1000 << " ms  "
-          << (id >= 1 && id <= 12 ? kEventNames[id] : "event");
+          << (name != nullptr ? name : "event");
     // Arguments come last first, as Invoke passes them.
     for (UINT i = params != nullptr ? params->cArgs : 0; i > 0; --i)
       *out_ << ' ' << Text(params->rgvarg[i - 1], id);

@@ -54,9 +54,9 @@ TEST_F(AudioEvents, EveryEventReachesTheSinkWithItsArgumentsAndLines) {
       {"Barcode", [code](CQlXAudMain& m) { return m.Fire_Barcode(code); }, "Barcode(4711-X)",
        "IQlAudio fired Barcode event", "Calling event handler for Barcode event",
        "Returning from event handler for Barcode event"},
-      {"StatusChange",
+      {"AudioDeviceStateChanged",
        [](CQlXAudMain& m) { return m.Fire_AudioDeviceStateChanged(qlxaudAudioDeviceStateRecord); },
-       "StatusChange(2)", "IQlAudio fired StatusChange event, new status <2>",
+       "AudioDeviceStateChanged(2)", "IQlAudio fired StatusChange event, new status <2>",
        "Calling event handler for StatusChange event", "Returning from event handler for StatusChange event"},
   };
   Connect();

@@ -10,14 +10,12 @@ HRESULT CProxy_IQlToneEvents::Fire_ToneBeginPlay() {
   CQlXAudioLogging* logger = GetLogger();
   if (logger != nullptr)
     logger->Write(kEventContext, kLogTrace, __FILE__, __LINE__, "ITonePlayback fired ToneBeginPlay event");
-  return FireQlXEvent(m_cpToneEvents, logger,
-                      CQlXEvent{DISPID_EVENT_TONE_BEGINPLAY, nullptr, 0, "ToneBeginPlay", "ToneBeginPlay"});
+  return FireQlXEvent(m_cpToneEvents, logger, CQlXEvent{DISPID_EVENT_TONE_BEGINPLAY, nullptr, 0});
 }
 
 HRESULT CProxy_IQlToneEvents::Fire_ToneEndPlay() {
   CQlXAudioLogging* logger = GetLogger();
   if (logger != nullptr)
     logger->Write(kEventContext, kLogTrace, __FILE__, __LINE__, "ITonePlayback fired ToneEndPlay event");
-  return FireQlXEvent(m_cpToneEvents, logger,
-                      CQlXEvent{DISPID_EVENT_TONE_ENDPLAY, nullptr, 0, "ToneEndPlay", "ToneEndPlay"});
+  return FireQlXEvent(m_cpToneEvents, logger, CQlXEvent{DISPID_EVENT_TONE_ENDPLAY, nullptr, 0});
 }

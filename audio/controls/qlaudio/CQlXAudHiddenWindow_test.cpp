@@ -269,8 +269,9 @@ TEST_F(NotificationWindow, EndOfActionIsIgnoredWhenAlreadyStoppedOrWhenTheModeCa
 
 TEST_F(NotificationWindow, StatusChangeOfTheRecordingDevice) {
   const std::pair<WPARAM, const char*> cases[] = {
-      {0x806, "StatusChange(1)"}, {0xC17, "StatusChange(1)"}, {0x808, "StatusChange(0)"},
-      {0x809, "StatusChange(0)"}, {0x80F, "StatusChange(2)"}, {0x807, nullptr},
+      {0x806, "AudioDeviceStateChanged(1)"}, {0xC17, "AudioDeviceStateChanged(1)"},
+      {0x808, "AudioDeviceStateChanged(0)"}, {0x809, "AudioDeviceStateChanged(0)"},
+      {0x80F, "AudioDeviceStateChanged(2)"}, {0x807, nullptr},
   };
   Connect();
   const LPARAM device = static_cast<LPARAM>(main_->file_device().recording_device_id());

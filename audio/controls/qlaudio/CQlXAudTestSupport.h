@@ -17,6 +17,7 @@
 
 #include "audio/controls/qlaudio/CQlXAudMain.h"
 #include "audio/controls/qlaudio/CQlXAudMainTestAccess.h"
+#include "audio/controls/qlaudio/CQlXHelper.h"
 #include "audio/controls/qlaudio/IQlCorrectionPrivate.h"
 #include "platform/audiodev/OrvAudioDevSimulation.h"
 #include "platform/audiodrv/AudioDriverSimulation.h"
@@ -31,22 +32,8 @@
 namespace qlaudio_test {
 
 inline const char* EventName(DISPID id) {
-  static const char* const kNames[] = {"?",
-                                       "ControlDevice",
-                                       "EOS",
-                                       "Error",
-                                       "RecordMode",
-                                       "SoundLength",
-                                       "SoundPosition",
-                                       "State",
-                                       "Volume",
-                                       "DownloadLength",
-                                       "SpokenInstruction",
-                                       "Barcode",
-                                       "StatusChange",
-                                       "ToneBeginPlay",
-                                       "ToneEndPlay"};
-  return id >= 1 && id <= 14 ? kNames[id] : kNames[0];
+  const char* name = CQlXHelper::GetEventName(id);
+  return name != nullptr ? name : "?";
 }
 
 // The audio driver keeps its global values (tone, playback speed, wave

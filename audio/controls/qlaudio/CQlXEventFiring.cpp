@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "audio/controls/qlaudio/CQlXHelper.h"
+
 namespace {
 
 constexpr CQlXLogContext kEventContext{kLogCategoryControl, 0};
@@ -11,7 +13,8 @@ constexpr UINT kMaxEventArgs = 2;
 
 void LogFrame(CQlXAudioLogging* logger, const char* word, const char* label) {
   if (logger == nullptr) return;
-  logger->Write(kEventContext, kLogTrace, __FILE__, __LINE__, "%s event handler for %s event", word, label);
+  logger->Write(kEventContext, kLogTrace, __FILE__, __LINE__, "%s event handler for %s event", word,
+                label != nullptr ? label : "");
 }
 
 // The arguments of one call: dispatch order is the last argument first.
@@ -53,11 +56,11 @@ HRESULT FireQlXEvent(platform::ConnectionPoint& point, CQlXAudioLogging* logger,
     std::memset(&result, 0, sizeof result);
     DispatchArgs args(event.args, count);
     DISPPARAMS params{args.data(), nullptr, count, 0};
-    LogFrame(logger, "Calling", event.call_label);
+    LogFrame(logger, "Calling", CQlXHelper::GetEventCallLabel(event.id));
     // A sink that fails or lacks the event does not concern the others.
     static_cast<IDispatch*>(sink)->Invoke(event.id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
                                           &result, nullptr, nullptr);
-    LogFrame(logger, "Returning from", event.return_label);
+    LogFrame(logger, "Returning from", CQlXHelper::GetEventReturnLabel(event.id));
     last = result.scode;
     VariantClear(&result);
   });

@@ -7,14 +7,13 @@
 #include "audio/controls/qlaudio/CQlXAudioLogging.h"
 #include "platform/com/connection_point.h"
 
-// One event to fire: its DISPID, its arguments in their declared order (at
-// most two) and the labels of the lines around each sink's call.
+// One event to fire: its DISPID (one of the event table's, which gives the
+// labels of the lines around each sink's call) and its arguments in their
+// declared order (at most two).
 struct CQlXEvent {
   DISPID id;
   const VARIANT* args;
   UINT count;
-  const char* call_label;
-  const char* return_label;
 };
 
 // Calls the event on every sink of `point`, a failing sink not keeping the

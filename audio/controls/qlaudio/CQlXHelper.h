@@ -19,6 +19,17 @@ class CQlXHelper {
   static char* GetAudioStateName(std::int32_t value, char* buffer, std::size_t size);
   static char* GetRecordModeName(std::int32_t value, char* buffer, std::size_t size);
 
+  // The events of the control's two sources, _DQlAudioEvents and
+  // _DQlToneEvents (DISPIDs 1 to 14); each answers null for another DISPID.
+  //
+  // The event's name as the event interfaces declare it
+  // ("AudioDeviceStateChanged" for 12).
+  static const char* GetEventName(std::int32_t dispid);
+  // The labels of the log lines around each sink's call: the event's name,
+  // but "StatusChange" for 12 and "SI" in the calling line of 10.
+  static const char* GetEventCallLabel(std::int32_t dispid);
+  static const char* GetEventReturnLabel(std::int32_t dispid);
+
   // Sound-file names.
   //
   // Makes `name` absolute in `buffer`, gives its last component the letter

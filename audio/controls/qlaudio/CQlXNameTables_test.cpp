@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
+#include "audio/controls/qlaudio/QlAudioInterfaces.h"
 
 namespace {
 
@@ -53,6 +54,33 @@ TEST(NameTables, EveryEnumerationMemberHasItsOwnName) {
   ExpectTable("formats", CQlXHelper::GetAudioFormatName, {QLX_AUDIO_FORMATS(QLX_TEST_MEMBER)});
   ExpectTable("states", CQlXHelper::GetAudioStateName, {QLX_AUDIO_STATES(QLX_TEST_MEMBER)});
   ExpectTable("record modes", CQlXHelper::GetRecordModeName, {QLX_RECORD_MODES(QLX_TEST_MEMBER)});
+}
+
+// The events of both sources by DISPID, as the event interfaces name them;
+// the lines around a sink's call label two of them apart.
+TEST(NameTables, EveryEventHasItsInterfaceNameAndItsLogLabels) {
+  auto text = [](const char* s) { return std::string(s != nullptr ? s : "(null)"); };
+  std::set<std::string> names;
+  for (DISPID id = DISPID_EVENT_AUD_CONTROLDEVICE; id <= DISPID_EVENT_TONE_ENDPLAY; ++id) {
+    const std::string name = text(CQlXHelper::GetEventName(id));
+    EXPECT_TRUE(names.insert(name).second) << id << " repeats " << name;
+    if (id == DISPID_EVENT_AUD_STATUSCHANGE || id == DISPID_EVENT_AUD_SPOKENINSTRUCTION) continue;
+    EXPECT_EQ(text(CQlXHelper::GetEventCallLabel(id)), name) << id;
+    EXPECT_EQ(text(CQlXHelper::GetEventReturnLabel(id)), name) << id;
+  }
+  EXPECT_FALSE(names.count("(null)"));
+  EXPECT_EQ(text(CQlXHelper::GetEventName(DISPID_EVENT_AUD_STATUSCHANGE)), "AudioDeviceStateChanged");
+  EXPECT_EQ(text(CQlXHelper::GetEventCallLabel(DISPID_EVENT_AUD_STATUSCHANGE)), "StatusChange");
+  EXPECT_EQ(text(CQlXHelper::GetEventReturnLabel(DISPID_EVENT_AUD_STATUSCHANGE)), "StatusChange");
+  EXPECT_EQ(text(CQlXHelper::GetEventName(DISPID_EVENT_AUD_SPOKENINSTRUCTION)), "SpokenInstruction");
+  EXPECT_EQ(text(CQlXHelper::GetEventCallLabel(DISPID_EVENT_AUD_SPOKENINSTRUCTION)), "SI");
+  EXPECT_EQ(text(CQlXHelper::GetEventReturnLabel(DISPID_EVENT_AUD_SPOKENINSTRUCTION)), "SpokenInstruction");
+  EXPECT_EQ(text(CQlXHelper::GetEventName(DISPID_EVENT_TONE_BEGINPLAY)), "ToneBeginPlay");
+  for (DISPID outside : {DISPID{0}, DISPID{15}, DISPID{-1}}) {
+    EXPECT_EQ(CQlXHelper::GetEventName(outside), nullptr) << outside;
+    EXPECT_EQ(CQlXHelper::GetEventCallLabel(outside), nullptr) << outside;
+    EXPECT_EQ(CQlXHelper::GetEventReturnLabel(outside), nullptr) << outside;
+  }
 }
 
 const Member kEvents[] = {QLX_CONTROL_DEVICE_EVENTS(QLX_TEST_MEMBER)};
