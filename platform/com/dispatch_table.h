@@ -166,10 +166,29 @@ class DispatchTable {
   std::vector<DispatchMember<T>> members_;
 };
 
+// Where DispatchImpl finds an object's table: the one that T::DispatchMembers()
+// answers, whatever interface it is asked through.
+struct MembersOfObject {
+  template <typename Interface, typename T>
+  static const DispatchTable<T>& TableOf() {
+    return T::DispatchMembers();
+  }
+};
+
+// Where DispatchImpl finds an object's table when it has several dual
+// interfaces: T::DispatchTableOf(static_cast<const Interface*>(nullptr)), so
+// that a DISPID means the member of the interface it was asked through.
+struct MembersOfInterface {
+  template <typename Interface, typename T>
+  static const DispatchTable<T>& TableOf() {
+    return T::DispatchTableOf(static_cast<const Interface*>(nullptr));
+  }
+};
+
 // IDispatch for `Interface` (IDispatch or an interface derived from it) of
-// the object T, from the table that T::DispatchMembers() answers. Type
-// information is not offered: GetTypeInfoCount answers 0.
-template <typename Interface, typename T>
+// the object T, from the table that `Lookup` finds. Type information is not
+// offered: GetTypeInfoCount answers 0.
+template <typename Interface, typename T, typename Lookup = MembersOfObject>
 class DispatchImpl : public Interface {
  public:
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
@@ -184,16 +203,18 @@ class DispatchImpl : public Interface {
   }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID,
                                           DISPID* ids) override {
-    return T::DispatchMembers().GetIDsOfNames(iid, names, count, ids);
+    return Table().GetIDsOfNames(iid, names, count, ids);
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO* exception, UINT* arg_error) override {
-    return T::DispatchMembers().Invoke(static_cast<T&>(*this), id, iid, flags, params, result, exception,
-                                       arg_error);
+    return Table().Invoke(static_cast<T&>(*this), id, iid, flags, params, result, exception, arg_error);
   }
 
  protected:
   ~DispatchImpl() = default;
+
+ private:
+  static const DispatchTable<T>& Table() { return Lookup::template TableOf<Interface, T>(); }
 };
 
 }  // namespace platform

@@ -16,31 +16,7 @@
 #include "platform/com/dispatch_table.h"
 
 template <typename Interface, typename T>
-class CQlXDualDispatch : public Interface {
- public:
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (!info) return E_POINTER;
-    *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID,
-                                          DISPID* ids) override {
-    return T::DispatchTableOf(static_cast<const Interface*>(nullptr)).GetIDsOfNames(iid, names, count, ids);
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
-                                   VARIANT* result, EXCEPINFO* exception, UINT* arg_error) override {
-    return T::DispatchTableOf(static_cast<const Interface*>(nullptr))
-        .Invoke(static_cast<T&>(*this), id, iid, flags, params, result, exception, arg_error);
-  }
-
- protected:
-  ~CQlXDualDispatch() = default;
-};
+using CQlXDualDispatch = platform::DispatchImpl<Interface, T, platform::MembersOfInterface>;
 
 namespace qlaudio_dispatch {
 
