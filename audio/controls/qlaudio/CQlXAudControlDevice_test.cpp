@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "platform/ctrldrv/ControlDriverSimulation.h"
 #include "platform/driverproto/driver_protocol.h"
 #include "platform/registry/win_registry.h"
+#include "platform/system/win_process.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class ControlDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sim.Reset();
-    folder_ = fs::temp_directory_path() / ("ctldev-" + std::to_string(::getpid()) + "-" +
+    folder_ = fs::temp_directory_path() / ("ctldev-" + std::to_string(GetCurrentProcessId()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
