@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "platform/system/win_file.h"
 #include "snxapi/dss_file.h"
 #include "snxapi/internal.h"
@@ -16,9 +16,8 @@
 namespace {
 
 const std::string& ScratchFile() {
-  static const std::string path = (std::filesystem::temp_directory_path() /
-                                   ("dss_reader_fuzz_" + std::to_string(std::random_device{}()) + ".dss"))
-                                      .string();
+  static const fuzz::ScratchFolder folder("dss_reader_fuzz");
+  static const std::string path = folder / "input.dss";
   return path;
 }
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "platform/mmio/win_mmio.h"
 #include "platform/system/win_file.h"
 #include "snxapi/mp3_convert.h"
@@ -22,10 +22,8 @@ namespace {
 
 // Source and destination in the temporary folder, named for this process.
 std::string ScratchName(const char* extension) {
-  static const std::string stem = (std::filesystem::temp_directory_path() /
-                                   ("mp3_convert_fuzz_" + std::to_string(std::random_device{}())))
-                                      .string();
-  return stem + extension;
+  static const fuzz::ScratchFolder folder("mp3_convert_fuzz");
+  return folder / (std::string("input") + extension);
 }
 
 // The rate the reader finds in the file, 0 when it refuses it.

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_scratch.h"
 #include "platform/system/win_file.h"
 #include "snxapi/mp3_file.h"
 #include "snxapi/snx_result.h"
@@ -17,9 +17,8 @@
 namespace {
 
 const std::string& ScratchFile() {
-  static const std::string path = (std::filesystem::temp_directory_path() /
-                                   ("mp3_reader_fuzz_" + std::to_string(std::random_device{}()) + ".mp3"))
-                                      .string();
+  static const fuzz::ScratchFolder folder("mp3_reader_fuzz");
+  static const std::string path = folder / "input.mp3";
   return path;
 }
 

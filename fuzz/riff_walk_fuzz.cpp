@@ -4,19 +4,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "platform/mmio/win_mmio.h"
 
 namespace {
 
 const std::string& ScratchFile() {
-  static const std::string path = [] {
-    std::random_device random;
-    return (std::filesystem::temp_directory_path() / ("riff_walk_" + std::to_string(random()) + ".wav"))
-        .string();
-  }();
+  static const fuzz::ScratchFolder folder("riff_walk_fuzz");
+  static const std::string path = folder / "input.wav";
   return path;
 }
 

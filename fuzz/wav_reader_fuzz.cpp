@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_scratch.h"
 #include "platform/mmio/win_mmio.h"
 #include "platform/system/win_process.h"
 #include "platform/system/win_system.h"
@@ -21,12 +21,11 @@
 namespace {
 
 const std::string& ScratchFile() {
+  static const fuzz::ScratchFolder folder("wav_reader_fuzz");
   static const std::string path = [] {
     // Scrambled files open with the value 0x5A.
     SetEnvironmentVariableA(SNX_SCRAMBLE_VARIABLE, (std::to_string(GetCurrentProcessId()) + "_90").c_str());
-    return (std::filesystem::temp_directory_path() /
-            ("wav_reader_fuzz_" + std::to_string(std::random_device{}()) + ".wav"))
-        .string();
+    return folder / "input.wav";
   }();
   return path;
 }

@@ -5,19 +5,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_scratch.h"
 #include "snxapi/snx_result.h"
 #include "snxapi/wma_file.h"
 
 namespace {
 
 const std::string& ScratchFile() {
-  static const std::string path = (std::filesystem::temp_directory_path() /
-                                   ("wma_reader_fuzz_" + std::to_string(std::random_device{}()) + ".wma"))
-                                      .string();
+  static const fuzz::ScratchFolder folder("wma_reader_fuzz");
+  static const std::string path = folder / "input.wma";
   return path;
 }
 

@@ -52,6 +52,18 @@ DWORD CatchSnx(const char* unit, int line, const char* place, DWORD other_result
   return code;
 }
 
+// The SNX code `call` raised, or SNX_OK when it raised none; anything else
+// it throws goes on.
+template <typename Call>
+DWORD RaisedCode(Call&& call) {
+  try {
+    call();
+    return SNX_OK;
+  } catch (const SnxError& e) {
+    return e.code;
+  }
+}
+
 #define SNX_CATCH(place, other_result, ...) \
   ::snx::CatchSnx(kSnxLogUnit, __LINE__, place, other_result, __VA_ARGS__)
 

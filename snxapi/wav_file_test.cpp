@@ -17,16 +17,6 @@ using namespace snx_test;
 
 constexpr DWORD kCreateFlags = MMIO_CREATE | MMIO_READWRITE | MMIO_EXCLUSIVE;
 
-template <typename F>
-DWORD Code(F&& f) {
-  try {
-    f();
-    return 0;
-  } catch (const snx::SnxError& e) {
-    return e.code;
-  }
-}
-
 // A wave format followed by its extra bytes, as callers hand it over.
 Bytes FormatRecord(WORD tag, WORD channels, DWORD rate, DWORD bytes, WORD align, WORD bits,
                    const Bytes& extra) {
@@ -137,11 +127,14 @@ TEST(WavFileTest, ReadsFormatAndNothingButTheDataChunk) {
   wav.read_data_from_to(part.data(), 100, 10, 110, &read);
   EXPECT_EQ(read, 100u);
   EXPECT_EQ(part, Bytes(data.begin() + 10, data.begin() + 110));
-  EXPECT_EQ(Code([&] { wav.read_data_from_to(part.data(), 100, 0, 1001, &read); }),
+  EXPECT_EQ(snx::RaisedCode([&] { wav.read_data_from_to(part.data(), 100, 0, 1001, &read); }),
             SNX_ERR_INVALID_PARAMETER);
-  EXPECT_EQ(Code([&] { wav.read_data_from_to(nullptr, 100, 0, 10, &read); }), SNX_ERR_INVALID_PARAMETER);
-  EXPECT_EQ(Code([&] { wav.read_data_from_to(part.data(), 100, 20, 10, &read); }), SNX_ERR_INVALID_PARAMETER);
-  EXPECT_EQ(Code([&] { wav.read_data_from_to(part.data(), 100, 0, 101, &read); }), SNX_ERR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(snx::RaisedCode([&] { wav.read_data_from_to(nullptr, 100, 0, 10, &read); }),
+            SNX_ERR_INVALID_PARAMETER);
+  EXPECT_EQ(snx::RaisedCode([&] { wav.read_data_from_to(part.data(), 100, 20, 10, &read); }),
+            SNX_ERR_INVALID_PARAMETER);
+  EXPECT_EQ(snx::RaisedCode([&] { wav.read_data_from_to(part.data(), 100, 0, 101, &read); }),
+            SNX_ERR_BUFFER_TOO_SMALL);
 }
 
 TEST(WavFileTest, MillisecondsAndBytes) {
@@ -179,8 +172,9 @@ TEST(WavFileTest, MillisecondReadsGoByRateAndBlockAndStayInTheBuffer) {
   EXPECT_EQ(buffer, Bytes(data.begin() + 3200, data.begin() + 4800));
   // More than the buffer holds is refused, and nothing is read.
   Bytes small(100, 0xEE);
-  EXPECT_EQ(Code([&] { wav.read_data_ms(small.data(), static_cast<DWORD>(small.size()), 0, 50, &ms); }),
-            SNX_ERR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(
+      snx::RaisedCode([&] { wav.read_data_ms(small.data(), static_cast<DWORD>(small.size()), 0, 50, &ms); }),
+      SNX_ERR_BUFFER_TOO_SMALL);
   EXPECT_EQ(small, Bytes(100, 0xEE));
   // A coded format has no sample layout: its byte rate holds.
   WriteAll(dir.File("g.wav"),
@@ -204,7 +198,7 @@ TEST_P(WavBadFileTest, OpenRaisesItsCode) {
   ScratchFolder dir;
   WriteAll(dir.File("b.wav"), c.file);
   CWavFile wav;
-  EXPECT_EQ(Code([&] { wav.open_file(dir.File("b.wav").c_str(), 0); }), c.code) << c.what;
+  EXPECT_EQ(snx::RaisedCode([&] { wav.open_file(dir.File("b.wav").c_str(), 0); }), c.code) << c.what;
 }
 
 Bytes WithBytes(Bytes fmt, size_t at, std::initializer_list<std::uint8_t> bytes) {
@@ -237,9 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WavFileTest, MissingFileAndNullName) {
   ScratchFolder dir;
   CWavFile wav;
-  EXPECT_EQ(Code([&] { wav.open_file(dir.File("none.wav").c_str(), 0); }), SNX_ERR_FILE_NAME);
-  EXPECT_EQ(Code([&] { wav.open_file(dir.File("no/such/folder.wav").c_str(), 0); }), SNX_ERR_FILE_NAME);
-  EXPECT_EQ(Code([&] { wav.open_file(nullptr, 0); }), SNX_ERR_FILE_NAME);
+  EXPECT_EQ(snx::RaisedCode([&] { wav.open_file(dir.File("none.wav").c_str(), 0); }), SNX_ERR_FILE_NAME);
+  EXPECT_EQ(snx::RaisedCode([&] { wav.open_file(dir.File("no/such/folder.wav").c_str(), 0); }),
+            SNX_ERR_FILE_NAME);
+  EXPECT_EQ(snx::RaisedCode([&] { wav.open_file(nullptr, 0); }), SNX_ERR_FILE_NAME);
 }
 
 TEST(WavFileTest, CutFileIsReadAsFarAsItGoes) {
@@ -260,8 +255,9 @@ TEST(WavFileTest, OpenForWritingTwiceIsASharingViolation) {
   WriteWav(dir.File("s.wav"), Pcm16Mono16k(), Samples16(10, 1));
   CWavFile first, second;
   first.open_file(dir.File("s.wav").c_str(), MMIO_READWRITE | MMIO_DENYWRITE);
-  EXPECT_EQ(Code([&] { second.open_file(dir.File("s.wav").c_str(), MMIO_READWRITE | MMIO_DENYWRITE); }),
-            SNX_ERR_SHARING_VIOLATION);
+  EXPECT_EQ(
+      snx::RaisedCode([&] { second.open_file(dir.File("s.wav").c_str(), MMIO_READWRITE | MMIO_DENYWRITE); }),
+      SNX_ERR_SHARING_VIOLATION);
 }
 
 // Layouts of the LIST chunk before a subchunk is written, and the order of the
@@ -370,14 +366,14 @@ TEST(WavFileTest, SubchunkReadErrors) {
   wav.open_file(path.c_str(), 0);
   Bytes buffer(280);
   DWORD size = 0;
-  EXPECT_EQ(Code([&] { wav.read_listinfo_subchunk("IKEY", buffer.data(), 280, &size); }),
+  EXPECT_EQ(snx::RaisedCode([&] { wav.read_listinfo_subchunk("IKEY", buffer.data(), 280, &size); }),
             SNX_ERR_BUFFER_TOO_SMALL);
-  EXPECT_EQ(Code([&] { wav.read_listinfo_subchunk("ICMT", buffer.data(), 280, &size); }),
+  EXPECT_EQ(snx::RaisedCode([&] { wav.read_listinfo_subchunk("ICMT", buffer.data(), 280, &size); }),
             SNX_ERR_NOT_PRESENT);
   WriteWav(dir.File("nolist.wav"), Pcm16Mono16k(), kData);
   CWavFile plain;
   plain.open_file(dir.File("nolist.wav").c_str(), 0);
-  EXPECT_EQ(Code([&] { plain.read_listinfo_subchunk("IKEY", buffer.data(), 280, &size); }),
+  EXPECT_EQ(snx::RaisedCode([&] { plain.read_listinfo_subchunk("IKEY", buffer.data(), 280, &size); }),
             SNX_ERR_NOT_PRESENT);
   DWORD list = 0;
   EXPECT_EQ(plain.get_sizeof_list(&list), SNX_ERR_NOT_PRESENT);
@@ -507,9 +503,10 @@ TEST(WavFileTest, ScrambledFileIsCbrxWithXoredDataAndNeedsTheValue) {
   const Bytes data = Samples16(200, 8);
   {
     CWavFile wav;
-    EXPECT_EQ(
-        Code([&] { wav.create_new_wave_file(path.c_str(), kCreateFlags, AsFormat(Pcm16Mono16k()), TRUE); }),
-        SNX_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(snx::RaisedCode([&] {
+                wav.create_new_wave_file(path.c_str(), kCreateFlags, AsFormat(Pcm16Mono16k()), TRUE);
+              }),
+              SNX_ERR_INVALID_PARAMETER);
   }
   {
     ScrambleVariable variable(Pid() + "_90");
@@ -531,27 +528,28 @@ TEST(WavFileTest, ScrambledFileIsCbrxWithXoredDataAndNeedsTheValue) {
     EXPECT_EQ(part, Bytes(data.begin() + 4, data.begin() + 14));
   }
   CWavFile wav;
-  EXPECT_EQ(Code([&] { wav.open_file(path.c_str(), 0); }), SNX_ERR_ACCESS_DENIED);
+  EXPECT_EQ(snx::RaisedCode([&] { wav.open_file(path.c_str(), 0); }), SNX_ERR_ACCESS_DENIED);
   ScrambleVariable other("1" + Pid() + "_90");
-  EXPECT_EQ(Code([&] { wav.open_file(path.c_str(), 0); }), SNX_ERR_ACCESS_DENIED);
+  EXPECT_EQ(snx::RaisedCode([&] { wav.open_file(path.c_str(), 0); }), SNX_ERR_ACCESS_DENIED);
 }
 
 TEST(WavFileTest, CreateOverAnOpenFileOrIntoAMissingFolderFails) {
   ScratchFolder dir;
   CWavFile wav;
-  EXPECT_EQ(Code([&] {
+  EXPECT_EQ(snx::RaisedCode([&] {
               wav.create_new_wave_file(dir.File("no/x.wav").c_str(), kCreateFlags, AsFormat(Pcm16Mono16k()));
             }),
             SNX_ERR_FILE_NAME);
-  EXPECT_EQ(Code([&] { wav.create_new_wave_file(dir.File("x.wav").c_str(), kCreateFlags, nullptr); }),
-            SNX_ERR_INVALID_WAVFMT);
+  EXPECT_EQ(
+      snx::RaisedCode([&] { wav.create_new_wave_file(dir.File("x.wav").c_str(), kCreateFlags, nullptr); }),
+      SNX_ERR_INVALID_WAVFMT);
   CWavFile holder;
   holder.create_new_wave_file(dir.File("y.wav").c_str(), kCreateFlags, AsFormat(Pcm16Mono16k()));
-  EXPECT_EQ(Code([&] {
+  EXPECT_EQ(snx::RaisedCode([&] {
               wav.create_new_wave_file(dir.File("y.wav").c_str(), kCreateFlags, AsFormat(Pcm16Mono16k()));
             }),
             SNX_ERR_SHARING_VIOLATION);
-  EXPECT_EQ(Code([&] { wav.closing_work(nullptr); }), SNX_ERR);
+  EXPECT_EQ(snx::RaisedCode([&] { wav.closing_work(nullptr); }), SNX_ERR);
 }
 
 }  // namespace

@@ -24,17 +24,6 @@
 namespace qlx {
 namespace {
 
-// The SNX code that `call` raised, or SNX_OK.
-template <typename Call>
-DWORD Raised(Call&& call) {
-  try {
-    call();
-    return SNX_OK;
-  } catch (const snx::SnxError& e) {
-    return e.code;
-  }
-}
-
 std::string Hex(unsigned value, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%0*X", digits, value);
@@ -215,7 +204,7 @@ void PrintRecorderHeader(std::ostream& out, const std::string& path) {
 
 int InfoWav(Context& ctx, const std::string& path) {
   CWavFile wav;
-  const DWORD opened = Raised([&] { wav.open_file(platform::AnsiFromUtf8(path).c_str(), 0); });
+  const DWORD opened = snx::RaisedCode([&] { wav.open_file(platform::AnsiFromUtf8(path).c_str(), 0); });
   if (opened != SNX_OK) return ctx.Fail(path, "cannot read the WAV file: " + CodeText(opened));
   std::ostream& out = ctx.out();
   out << "kind: " << (wav.IsEncrypted() ? "WAV (scrambled, CBRX)" : "WAV") << "\n";
@@ -228,7 +217,7 @@ int InfoWav(Context& ctx, const std::string& path) {
   PrintRecorderHeader(out, path);
   BYTE key[SNX_IKEY_SIZE];
   DWORD size = 0;
-  const DWORD key_read = Raised([&] { wav.read_listinfo_subchunk("IKEY", key, sizeof key, &size); });
+  const DWORD key_read = snx::RaisedCode([&] { wav.read_listinfo_subchunk("IKEY", key, sizeof key, &size); });
   if (key_read == SNX_OK && size >= SNX_IKEY_SIZE && std::memcmp(key, SNX_IKEY_TEXT, 24) == 0) {
     PrintMarkers(out, key + 24);
   } else {

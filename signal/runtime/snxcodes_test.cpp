@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "signal/runtime/snx_error_test_util.h"
 #include "signal/runtime/snxerror.h"
 #include "signal/runtime/snxsysinfo.h"
 
@@ -43,16 +44,7 @@ TEST(ProductLanguageName, SpotChecks) {
   EXPECT_EQ(Snx::PROD_ID_LNG_GER, 22);
 }
 
-template <typename F>
-Snx::Error CaughtError(F&& f) {
-  try {
-    f();
-  } catch (const Snx::Error& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no Snx::Error thrown";
-  return Snx::Error("", 0, "", 0);
-}
+using snx_runtime_test::CaughtError;
 
 TEST(StrictNames, BothWaysAndUnlistedThrow) {
   EXPECT_EQ(Snx::ToStr(Snx::READWRITE), "READWRITE");

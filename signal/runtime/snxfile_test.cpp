@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "signal/runtime/snx_error_test_util.h"
 #include "signal/runtime/snx_test_folder.h"
 #include "signal/runtime/snxerror.h"
 
@@ -13,16 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename F>
-Snx::Error CaughtError(F&& f) {
-  try {
-    f();
-  } catch (const Snx::Error& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no Snx::Error thrown";
-  return Snx::Error("", 0, "", 0);
-}
+using snx_runtime_test::CaughtError;
 
 class FileSystem : public testing::Test {
  protected:

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "signal/runtime/snx_error_test_util.h"
 #include "signal/runtime/snxerror.h"
 
 namespace {
@@ -14,16 +15,7 @@ std::string Bytes(std::initializer_list<int> bytes) {
   return s;
 }
 
-template <typename F>
-Snx::Error CaughtError(F&& f) {
-  try {
-    f();
-  } catch (const Snx::Error& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no Snx::Error thrown";
-  return Snx::Error("", 0, "", 0);
-}
+using snx_runtime_test::CaughtError;
 
 enum class Colour : std::int32_t { kRed = 1, kBlue = 0x01020304 };
 

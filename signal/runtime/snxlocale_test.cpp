@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "signal/runtime/snx_error_test_util.h"
 #include "signal/runtime/snxerror.h"
 
 namespace {
 
-template <typename F>
-Snx::Error CaughtError(F&& f) {
-  try {
-    f();
-  } catch (const Snx::Error& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no Snx::Error thrown";
-  return Snx::Error("", 0, "", 0);
-}
+using snx_runtime_test::CaughtError;
 
 TEST(Locale, FromLanguageIds) {
   EXPECT_EQ(Snx::GetLocaleName(54), "english-us");

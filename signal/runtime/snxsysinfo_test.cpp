@@ -5,22 +5,14 @@
 #include <fstream>
 
 #include "platform/system/win_system.h"
+#include "signal/runtime/snx_error_test_util.h"
 #include "signal/runtime/snx_test_folder.h"
 #include "signal/runtime/snxerror.h"
 #include "signal/runtime/snxprofile_list.h"
 
 namespace {
 
-template <typename F>
-Snx::Error CaughtError(F&& f) {
-  try {
-    f();
-  } catch (const Snx::Error& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no Snx::Error thrown";
-  return Snx::Error("", 0, "", 0);
-}
+using snx_runtime_test::CaughtError;
 
 class PropertyStore : public testing::Test {
  protected:
