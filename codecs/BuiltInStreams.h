@@ -1,6 +1,6 @@
 // The driver entry points of a built-in stream, as the dispatch layer calls
-// them for engines 1 and 2. A stream that is not part of this build has no
-// table; the layer then refuses its engine with ACMERR_NOTPOSSIBLE.
+// them for engines 1 and 2 (QlSpeexDriver.cpp, QlCELPDriver.cpp). A stream
+// without a table is refused by the layer with ACMERR_NOTPOSSIBLE.
 #pragma once
 
 #include "platform/acm/win_acm.h"
@@ -16,6 +16,6 @@ struct BuiltInStreamOps {
   MMRESULT (*suggest)(const WAVEFORMATEX* source, LPWAVEFORMATEX destination, DWORD destination_size);
 };
 
-// Null when the stream is not built.
+// Null when the stream is not part of the build.
 const BuiltInStreamOps* SpeexStreamOps();
 const BuiltInStreamOps* CelpStreamOps();

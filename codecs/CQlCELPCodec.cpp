@@ -6,7 +6,9 @@
 #include <cstring>
 #include <iterator>
 #include <numbers>
+#include <vector>
 
+#include "codecs/CQlLPCCodec.h"
 #include "codecs/CodecFrameHelpers.h"
 
 namespace {
@@ -161,6 +163,25 @@ bool CQlCELPCodec::PCMToCELP(const int16_t* pcm, uint8_t* coded, int count, uint
     uint32_t frame_level = 0;
     EncodeFrame(pcm + f * geometry_.frame, coded + f * kCelpFrameBytes, &frame_level);
     meter.Add(frame_level);
+  }
+  meter.Report(level);
+  return true;
+}
+
+bool CQlCELPCodec::PCMToCELPFB(const int16_t* pcm, uint8_t* coded, int count, uint32_t* level,
+                               CQlLPCCodec* lpc) {
+  if (lpc == nullptr) return false;
+  LevelMeter meter;
+  const int frames = count / 10;
+  std::vector<float> samples(frames > 0 ? static_cast<size_t>(geometry_.frame) : 0);
+  for (int f = 0; f < frames; ++f) {
+    const int16_t* in = pcm + f * geometry_.frame;
+    uint8_t* out = coded + f * kCelpFbFrameBytes;
+    uint32_t frame_level = 0;
+    EncodeFrame(in, out, &frame_level);
+    meter.Add(frame_level);
+    std::copy(in, in + geometry_.frame, samples.begin());
+    lpc->AnalyseFB(samples.data(), out + kCelpFrameBytes, static_cast<uint32_t>(geometry_.frame));
   }
   meter.Report(level);
   return true;

@@ -18,6 +18,8 @@
 #include "codecs/CQlCodecBase.h"
 #include "codecs/CelpFrame.h"
 
+class CQlLPCCodec;
+
 // The geometry of one sample rate R; all divisions are integer divisions.
 struct CelpGeometry {
   int32_t rate;
@@ -109,6 +111,12 @@ class CQlCELPCodec : public CQlCodecBase {
   // samples; the searches throw std::out_of_range should their scores ever
   // not be numbers. All return true.
   bool PCMToCELP(const int16_t* pcm, uint8_t* coded, int count, uint32_t* level);
+  // As PCMToCELP into 40-byte CELPFB frames: the CELP frame fills bytes 0 to
+  // 23, the filter-bank analysis of `lpc` over the same samples bytes 24 to
+  // 39. The float copy of a frame that `lpc` reads is allocated once per
+  // call (std::bad_alloc when it cannot be). False, with nothing written,
+  // for a null `lpc`.
+  bool PCMToCELPFB(const int16_t* pcm, uint8_t* coded, int count, uint32_t* level, CQlLPCCodec* lpc);
   // An all-zero 24-byte frame decodes to silence with level 0 and leaves the
   // decoder state as it was.
   bool CELPToPCM(const uint8_t* coded, int16_t* pcm, int count, uint32_t* level);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/CQlLPCCodec.h"
 #include "codecs/CelpFrame.h"
 #include "codecs/celp_test_util.h"
 
@@ -337,6 +338,29 @@ TEST(CelpCodec, CelpFbFramesDecodeTheirFirst24Bytes) {
   Bytes extra(10 * kCelpFbExtraBytes);
   ASSERT_TRUE(CQlCELPCodec::ExtractFBBytes(fb.data(), extra.data(), 100));
   for (int i = 0; i < 10 * kCelpFbExtraBytes; ++i) EXPECT_EQ(extra[static_cast<size_t>(i)], i) << i;
+}
+
+TEST(CelpCodec, CelpFbFramesCarryTheCelpFrameThenTheFilterBankOfTheSameSamples) {
+  const Samples pcm = celp_test::VoicedSignal(16000, 0.1, 9);
+  CQlCELPCodec plain, filter_bank;
+  CQlLPCCodec lpc, analyser;
+  Bytes celp(10 * kCelpFrameBytes), fb(10 * kCelpFbFrameBytes);
+  uint32_t level_plain = 0, level_fb = 0;
+  ASSERT_TRUE(plain.PCMToCELP(pcm.data(), celp.data(), 100, &level_plain));
+  ASSERT_TRUE(filter_bank.PCMToCELPFB(pcm.data(), fb.data(), 100, &level_fb, &lpc));
+  EXPECT_EQ(level_fb, level_plain);
+  for (int f = 0; f < 10; ++f) {
+    const auto frame = fb.begin() + f * kCelpFbFrameBytes;
+    EXPECT_TRUE(std::equal(frame, frame + kCelpFrameBytes, celp.begin() + f * kCelpFrameBytes)) << f;
+    std::vector<float> samples(pcm.begin() + f * 160, pcm.begin() + (f + 1) * 160);
+    uint8_t expected[kCelpFbExtraBytes];
+    analyser.AnalyseFB(samples.data(), expected, 160);
+    EXPECT_TRUE(std::equal(expected, expected + kCelpFbExtraBytes, frame + kCelpFrameBytes)) << f;
+  }
+
+  Bytes untouched(kCelpFbFrameBytes, 0xEE);
+  EXPECT_FALSE(filter_bank.PCMToCELPFB(pcm.data(), untouched.data(), 10, &level_fb, nullptr));
+  EXPECT_EQ(untouched, Bytes(kCelpFbFrameBytes, 0xEE));
 }
 
 TEST(CelpCodec, ExtractFBBytesCopiesNothingForBadArguments) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/QlCELPDriver.h"
 #include "codecs/codec_test_util.h"
 #include "platform/acm/acm_driver.h"
 #include "platform/system/win_module.h"
@@ -322,25 +323,53 @@ TEST(Suggest, EightBitPcmIsLeftToTheManager) {
   EXPECT_EQ(AcmMetricsWfxSize(nullptr), MMSYSERR_INVALPARAM);
 }
 
+struct InitLoggingCase {
+  const char* name;
+  MMRESULT (*init)();
+  const char* ini;
+  void (*write_a_line)();
+  const char* line;
+};
+
+class InitLogging : public testing::TestWithParam<InitLoggingCase> {};
+
 // The unit's channel reads its own ini file beside the executable.
-TEST(InitLogging, HandsTheUnitsIniFileToTheLoggingDll) {
+TEST_P(InitLogging, HandsTheUnitsIniFileToTheLoggingDll) {
+  const InitLoggingCase& c = GetParam();
   char exe[MAX_PATH] = {};
   const DWORD length = GetModuleFileNameA(nullptr, exe, MAX_PATH);
   ASSERT_GT(length, 0u);
   ASSERT_LT(length, MAX_PATH);
-  const std::filesystem::path ini = std::filesystem::path(exe).parent_path() / "QlAcmDriver.ini";
+  const std::filesystem::path ini = std::filesystem::path(exe).parent_path() / c.ini;
   codec_test::TempFolder folder;
   const std::string log = folder.File("unit.log");
   std::ofstream(ini) << "[BRXLOG]\nLoggingEnabled=1\nLogFile=" << log << "\n";
   BrxLogReconfigure();
   EXPECT_EQ(BrxLogIsEnabled("QlAcmDriver"), FALSE);
-  EXPECT_EQ(AcmDriverInitLogging(), 0u);
+  EXPECT_EQ(c.init(), 0u);
   std::filesystem::remove(ini);
   EXPECT_EQ(BrxLogIsEnabled("QlAcmDriver"), TRUE);
-  WAVEFORMATEX pcm = Pcm(8000);
-  AcmWfxEqual(&pcm, &pcm);
+  c.write_a_line();
   BrxLogReconfigure();
-  EXPECT_NE(codec_test::ReadText(log).find("Wfx structures equal"), std::string::npos);
+  const std::string text = codec_test::ReadText(log);
+  EXPECT_NE(text.find(c.ini), std::string::npos) << text;
+  EXPECT_NE(text.find(c.line), std::string::npos) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, InitLogging,
+    testing::Values(InitLoggingCase{"QlAcmDriver", AcmDriverInitLogging, "QlAcmDriver.ini",
+                                    [] {
+                                      WAVEFORMATEX pcm = Pcm(8000);
+                                      AcmWfxEqual(&pcm, &pcm);
+                                    },
+                                    "Wfx structures equal"},
+                    InitLoggingCase{"QlCELPDriver", CELPDriverInitLogging, "QlCELPDriver.ini",
+                                    [] {
+                                      WAVEFORMATEX pcm = Pcm(8000), answer{};
+                                      CELPDriverFormatSuggest(&pcm, &answer, sizeof answer);
+                                    },
+                                    "CCELPStream::FormatSuggest()"}),
+    [](const testing::TestParamInfo<InitLoggingCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
