@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "codecs/CQlLPCCodec.h"
 #include "codecs/QlAcmDriver.h"
+#include "codecs/codec_test_util.h"
 #include "codecs/lpc_test_util.h"
 #include "codecs/speech_test_util.h"
 #include "platform/system/win_module.h"
@@ -403,7 +405,7 @@ TEST(QlLpcBbAcmProc, RefusesMissingRecordsAndUnknownMessages) {
 
 // Speech from PCM to LPC_BB and back through the codec stream layer's flat
 // functions on the manager (engine 0), in buffers of 100 ms and a drain.
-TEST_F(LpcBbDriver, SpeechThroughTheCodecLayer) {
+void SpeechThroughTheCodecLayer() {
   const Samples& speech = codec_test::Speech16k();
   ASSERT_GT(speech.size(), 16000u) << "espeak-ng and sox make the speech (scripts/install-deps)";
   const Bytes source = AsBytes(speech);
@@ -458,6 +460,30 @@ TEST_F(LpcBbDriver, SpeechThroughTheCodecLayer) {
   ASSERT_GE(output.size(), speech.size() + 320 - 640);
   // All of the speech comes back one block late, the drained tail included.
   EXPECT_GT(codec_test::SnrDb(codec_test::LpcDcFiltered(speech), output, 320), 10.0);  // measured 10.6 dB
+}
+
+TEST_F(LpcBbDriver, SpeechThroughTheCodecLayer) {
+  SpeechThroughTheCodecLayer();
+}
+
+constexpr char kFreshProcess[] = "QL_LPCBB_FRESH_PROCESS";
+
+// A fresh process on a fresh machine: the manager loads the installed LPC_BB
+// driver at its first use, and the process adds nothing. The test runs
+// itself again as that process.
+TEST(LpcBbInstalled, AFreshProcessConvertsThroughTheManagerWithoutAddingTheDriver) {
+  if (std::getenv(kFreshProcess) != nullptr) {
+    SpeechThroughTheCodecLayer();
+    return;
+  }
+  char exe[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  ASSERT_LT(length, MAX_PATH);
+  const codec_test::TempFolder folder;
+  const std::string command = std::string(kFreshProcess) + "=1 QL_REGISTRY_DIR='" + folder.File("registry") +
+                              "' '" + exe + "' --gtest_filter=LpcBbInstalled.* --gtest_brief=1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 }  // namespace
