@@ -15,19 +15,8 @@
 #include "codecs/CQlCELPCodec.h"
 #include "codecs/CelpFrame.h"
 #include "codecs/celp_test_util.h"
-#include "codecs/speech_test_util.h"
 
 namespace {
-
-// The spoken sentences, or a synthetic voiced signal when espeak-ng or sox
-// is missing.
-const std::vector<int16_t>& Speech(int rate) {
-  static const std::vector<int16_t> synthetic_wide = celp_test::VoicedSignal(16000, 8.0);
-  static const std::vector<int16_t> synthetic_narrow = celp_test::VoicedSignal(8000, 8.0);
-  const std::vector<int16_t>& spoken = rate == 16000 ? codec_test::Speech16k() : codec_test::Speech8k();
-  if (!spoken.empty()) return spoken;
-  return rate == 16000 ? synthetic_wide : synthetic_narrow;
-}
 
 void Report(benchmark::State& state, int rate, std::size_t samples, std::uint64_t allocations,
             std::size_t frames) {
@@ -41,7 +30,7 @@ void Report(benchmark::State& state, int rate, std::size_t samples, std::uint64_
 // The speech of one rate with its frames coded once, and a codec for the
 // rate.
 struct CelpMaterial {
-  explicit CelpMaterial(int rate) : pcm(Speech(rate)) {
+  explicit CelpMaterial(int rate) : pcm(celp_test::SpeechOrVoicedSignal(rate)) {
     codec.ResetCodec(rate);
     frame = static_cast<std::size_t>(codec.geometry().frame);
     frames = pcm.size() / frame;
@@ -137,7 +126,7 @@ class SpeexWideband {
 };
 
 void SpeexEncode(benchmark::State& state) {
-  std::vector<int16_t> pcm = Speech(16000);
+  std::vector<int16_t> pcm = celp_test::SpeechOrVoicedSignal(16000);
   SpeexWideband coder(true);
   const auto frames = pcm.size() / static_cast<std::size_t>(coder.frame());
   char out[256];
@@ -151,7 +140,7 @@ void SpeexEncode(benchmark::State& state) {
 }
 
 void SpeexDecode(benchmark::State& state) {
-  std::vector<int16_t> pcm = Speech(16000);
+  std::vector<int16_t> pcm = celp_test::SpeechOrVoicedSignal(16000);
   SpeexWideband encoder(true);
   SpeexWideband decoder(false);
   const auto frame = static_cast<std::size_t>(encoder.frame());

@@ -1,4 +1,4 @@
-// Test material of the CELP tests and benchmark: a synthetic voiced signal,
+// Test material of the CELP tests and benchmarks: a synthetic voiced signal,
 // the segmental signal-to-noise ratio of a coded round trip and the delay
 // that best aligns output with input. (Speech: speech_test_util.h.)
 #pragma once
@@ -9,6 +9,8 @@
 #include <numbers>
 #include <random>
 #include <vector>
+
+#include "codecs/speech_test_util.h"
 
 namespace celp_test {
 
@@ -44,6 +46,16 @@ inline std::vector<int16_t> VoicedSignal(int rate, double seconds, unsigned seed
     out[i] = static_cast<int16_t>(std::clamp(v * 12.0 * envelope, -32000.0, 32000.0));
   }
   return out;
+}
+
+// The spoken sentences at 16 or 8 kHz, or 8 s of a synthetic voiced signal
+// when espeak-ng or sox is missing (benchmarks run without them too).
+inline const std::vector<int16_t>& SpeechOrVoicedSignal(int rate) {
+  static const std::vector<int16_t> synthetic_wide = VoicedSignal(16000, 8.0);
+  static const std::vector<int16_t> synthetic_narrow = VoicedSignal(8000, 8.0);
+  const std::vector<int16_t>& spoken = rate == 16000 ? codec_test::Speech16k() : codec_test::Speech8k();
+  if (!spoken.empty()) return spoken;
+  return rate == 16000 ? synthetic_wide : synthetic_narrow;
 }
 
 // Mean over the 10 ms frames whose input is not near silence (mean square
