@@ -129,40 +129,38 @@ void StreamPass(HACMSTREAM has, BYTE* source, std::size_t length, std::size_t bu
   }
 }
 
-void StreamEncode(benchmark::State& state, Format format) {
+// Opens the stream of the direction, runs passes over all of the material
+// and closes it.
+void StreamRun(benchmark::State& state, Format format, bool encode) {
   Material m(format);
   WAVEFORMATEX pcm = format.pcm(), coded = format.coded();
   HACMSTREAM has = nullptr;
-  if (AcmSyncStreamOpen(&has, &pcm, &coded, ACM_STREAMOPENF_NONREALTIME, CODEC_TYPE_CELP) != 0) {
+  if (AcmSyncStreamOpen(&has, encode ? &pcm : &coded, encode ? &coded : &pcm, ACM_STREAMOPENF_NONREALTIME,
+                        CODEC_TYPE_CELP) != MMSYSERR_NOERROR) {
     state.SkipWithError("open failed");
     return;
   }
-  auto* source = reinterpret_cast<BYTE*>(m.pcm.data());
-  const std::size_t buffer = 10 * 2 * format.frame();  // 100 ms
+  auto* pcm_bytes = reinterpret_cast<BYTE*>(encode ? m.pcm.data() : m.decoded.data());
+  const std::size_t pcm_length = m.pcm.size() * 2, pcm_buffer = 10 * 2 * format.frame();  // 100 ms
+  const std::size_t coded_buffer = 10 * format.block();
   for (auto _ : state) {
-    StreamPass(has, source, m.pcm.size() * 2, buffer, m.coded.data(), 10 * format.block(), state);
-    benchmark::DoNotOptimize(m.coded.data());
+    if (encode) {
+      StreamPass(has, pcm_bytes, pcm_length, pcm_buffer, m.coded.data(), coded_buffer, state);
+    } else {
+      StreamPass(has, m.coded.data(), m.coded.size(), coded_buffer, pcm_bytes, pcm_buffer, state);
+    }
+    benchmark::DoNotOptimize(encode ? m.coded.data() : pcm_bytes);
   }
   AcmStreamClose(has, CODEC_TYPE_CELP);
   Report(state, m);
 }
 
+void StreamEncode(benchmark::State& state, Format format) {
+  StreamRun(state, format, true);
+}
+
 void StreamDecode(benchmark::State& state, Format format) {
-  Material m(format);
-  WAVEFORMATEX pcm = format.pcm(), coded = format.coded();
-  HACMSTREAM has = nullptr;
-  if (AcmSyncStreamOpen(&has, &coded, &pcm, ACM_STREAMOPENF_NONREALTIME, CODEC_TYPE_CELP) != 0) {
-    state.SkipWithError("open failed");
-    return;
-  }
-  auto* destination = reinterpret_cast<BYTE*>(m.decoded.data());
-  for (auto _ : state) {
-    StreamPass(has, m.coded.data(), m.coded.size(), 10 * format.block(), destination, 10 * 2 * format.frame(),
-               state);
-    benchmark::DoNotOptimize(m.decoded.data());
-  }
-  AcmStreamClose(has, CODEC_TYPE_CELP);
-  Report(state, m);
+  StreamRun(state, format, false);
 }
 
 constexpr Format kCelp16k{16000, false};

@@ -9,6 +9,7 @@
 #include "codecs/CQlCELPCodec.h"
 #include "codecs/CQlLPCCodec.h"
 #include "codecs/CriticalSection.h"
+#include "codecs/StreamHeader.h"
 #include "codecs/codec_log.h"
 #include "platform/system/wave_format_tags.h"
 
@@ -211,27 +212,18 @@ MMRESULT CCELPStream::ComputeSize(const WAVEFORMATEX* from, const WAVEFORMATEX* 
 
 MMRESULT CCELPStream::PrepareHeader(LPACMSTREAMHEADER header) {
   CODEC_LOG_ENTRY("CCELPStream::PrepareHeader()");
-  if (header == nullptr) return Failed(MMSYSERR_INVALPARAM, "null pointer");
-  header->fdwStatus |= ACMSTREAMHEADER_STATUSF_PREPARED;
-  return MMSYSERR_NOERROR;
+  return codecs::PrepareStreamHeader(kCodecLogUnit, header);
 }
 
 MMRESULT CCELPStream::UnprepareHeader(LPACMSTREAMHEADER header) {
   CODEC_LOG_ENTRY("CCELPStream::UnprepareHeader()");
-  if (header == nullptr) return Failed(MMSYSERR_INVALPARAM, "null pointer");
-  if (!(header->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED))
-    return Failed(ACMERR_UNPREPARED, "already unprepared");
-  return MMSYSERR_NOERROR;
+  return codecs::UnprepareStreamHeader(kCodecLogUnit, header);
 }
 
 MMRESULT CCELPStream::Convert(LPACMSTREAMHEADER header, DWORD flags) {
   CODEC_LOG_ENTRY("CCELPStream::Convert()");
-  if (header == nullptr) return Failed(MMSYSERR_INVALPARAM, "null pointer");
-  if (!(header->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED))
-    return Failed(ACMERR_UNPREPARED, "already unprepared");
-  if ((header->pbSrc == nullptr && header->cbSrcLength != 0) ||
-      (header->pbDst == nullptr && header->cbDstLength != 0))
-    return Failed(MMSYSERR_INVALPARAM, "null pointer");
+  if (const MMRESULT refused = codecs::CheckConvertHeader(kCodecLogUnit, header); refused != MMSYSERR_NOERROR)
+    return refused;
   CriticalSection lock(&section_);
   if (!celp_) return Failed(ACMERR_NOTPOSSIBLE, "unsupported conversion format");
   if (flags & ACM_STREAMCONVERTF_START) {

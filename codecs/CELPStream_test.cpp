@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,10 @@
 #include "codecs/QlCELPDriver.h"
 #include "codecs/allocation_failure_test_util.h"
 #include "codecs/celp_test_util.h"
+#include "codecs/codec_layer_test_util.h"
 #include "codecs/codec_test_util.h"
 #include "codecs/speech_test_util.h"
+#include "platform/acm/acm_test_util.h"
 
 namespace {
 
@@ -107,12 +108,7 @@ struct Stream {
   MMRESULT Convert(const Bytes& source, DWORD room, Bytes& out, DWORD& used, DWORD flags) {
     Bytes in = source;
     out.assign(room, 0xEE);
-    ACMSTREAMHEADER header{};
-    header.cbStruct = sizeof header;
-    header.pbSrc = in.data();
-    header.cbSrcLength = static_cast<DWORD>(in.size());
-    header.pbDst = out.data();
-    header.cbDstLength = room;
+    ACMSTREAMHEADER header = acm_test::Header(in, out);
     EXPECT_EQ(CELPDriverStreamPrepareHeader(has, &header), MMSYSERR_NOERROR);
     const MMRESULT result = CELPDriverStreamConvert(has, &header, flags);
     EXPECT_EQ((header.fdwStatus & ACMSTREAMHEADER_STATUSF_DONE) != 0, result == MMSYSERR_NOERROR);
@@ -377,15 +373,8 @@ TEST(CelpStream, ADrainWithoutBlockAlignCodesNoPartFrame) {
   const Bytes pcm = ToBytes(celp_test::VoicedSignal(16000, 0.0625, 7));
   ASSERT_EQ(pcm.size(), 2000u);
   Stream stream(Pcm(), Celp());
-  ACMSTREAMHEADER header{};
-  header.cbStruct = sizeof header;
-  auto source = std::make_unique<BYTE[]>(1000);
-  std::memcpy(source.get(), pcm.data(), 1000);
-  Bytes out(96, 0xEE);
-  header.pbSrc = source.get();
-  header.cbSrcLength = 1000;
-  header.pbDst = out.data();
-  header.cbDstLength = 96;
+  Bytes source = Slice(pcm, 0, 1000), out(96, 0xEE);
+  ACMSTREAMHEADER header = acm_test::Header(source, out);
   ASSERT_EQ(CELPDriverStreamPrepareHeader(stream.has, &header), MMSYSERR_NOERROR);
   ASSERT_EQ(CELPDriverStreamConvert(stream.has, &header, ACM_STREAMCONVERTF_END), MMSYSERR_NOERROR);
   EXPECT_EQ(header.cbSrcLengthUsed, 960u);
@@ -444,12 +433,7 @@ TEST(CelpStream, AnExceptionInsideTheCoderBecomes512) {
   Stream stream(Pcm(), CelpFb());
   stream.Convert(pcm);
   Bytes in = pcm, out(4 * 40, 0xEE);
-  ACMSTREAMHEADER header{};
-  header.cbStruct = sizeof header;
-  header.pbSrc = in.data();
-  header.cbSrcLength = static_cast<DWORD>(in.size());
-  header.pbDst = out.data();
-  header.cbDstLength = static_cast<DWORD>(out.size());
+  ACMSTREAMHEADER header = acm_test::Header(in, out);
   ASSERT_EQ(CELPDriverStreamPrepareHeader(stream.has, &header), MMSYSERR_NOERROR);
   MMRESULT result = MMSYSERR_NOERROR;
   {
@@ -473,12 +457,7 @@ TEST(CelpStream, RefusesBadHandlesAndHeaders) {
 
   Stream stream(pcm, celp);
   Bytes in(320), out(24);
-  ACMSTREAMHEADER header{};
-  header.cbStruct = sizeof header;
-  header.pbSrc = in.data();
-  header.cbSrcLength = 320;
-  header.pbDst = out.data();
-  header.cbDstLength = 24;
+  ACMSTREAMHEADER header = acm_test::Header(in, out);
   EXPECT_EQ(CELPDriverStreamConvert(stream.has, &header, 0), ACMERR_UNPREPARED);
   EXPECT_EQ(CELPDriverStreamUnprepareHeader(stream.has, &header), ACMERR_UNPREPARED);
   EXPECT_EQ(CELPDriverStreamConvert(stream.has, nullptr, 0), MMSYSERR_INVALPARAM);
@@ -636,55 +615,15 @@ TEST_P(CelpSpeechThroughTheLayer, RoundTripKeepsTheSegmentalSnrAboveItsFloor) {
   const DWORD rate = c.coded.nSamplesPerSec;
   const Samples& speech = rate == 16000 ? codec_test::Speech16k() : codec_test::Speech8k();
   ASSERT_GT(speech.size(), rate * 3) << "espeak-ng and sox make the speech (scripts/install-deps)";
-  const Bytes source = ToBytes(speech);
   WAVEFORMATEX pcm = Pcm(rate), coded_format = c.coded;
-
-  HACMSTREAM encoder = nullptr;
-  ASSERT_EQ(AcmSyncStreamOpen(&encoder, &pcm, &coded_format, ACM_STREAMOPENF_NONREALTIME, CODEC_TYPE_CELP),
-            MMSYSERR_NOERROR);
-  const DWORD buffer = rate / 5;  // 100 ms of 16-bit samples
-  DWORD room = 0;
-  ASSERT_EQ(AcmStreamSize(encoder, buffer, &room, ACM_STREAMSIZEF_SOURCE, CODEC_TYPE_CELP), MMSYSERR_NOERROR);
-  EXPECT_EQ(room, 10u * c.coded.nBlockAlign);
-  Bytes coded, out(room);
-  std::size_t at = 0;
-  for (; at + buffer <= source.size(); at += buffer) {
-    Bytes piece = Slice(source, at, at + buffer);
-    DWORD written = 0;
-    ASSERT_EQ(
-        AcmSyncStreamConvert(encoder, piece.data(), buffer, out.data(), room, &written, CODEC_TYPE_CELP),
-        MMSYSERR_NOERROR);
-    ASSERT_EQ(written, room);
-    coded.insert(coded.end(), out.begin(), out.begin() + written);
-  }
-  Bytes rest = Slice(source, at, source.size());
-  rest.resize(buffer);
-  AcmAudioBufferInfo from{}, to{};
-  from.pbData = rest.data();
-  to.pbData = out.data();
-  ASSERT_EQ(AcmGetPendingData(encoder, &from, buffer, static_cast<DWORD>(source.size() - at), &to, room,
-                              CODEC_TYPE_CELP),
-            MMSYSERR_NOERROR);
-  coded.insert(coded.end(), out.begin(), out.begin() + to.dwBytesWritten);
-  ASSERT_EQ(AcmStreamClose(encoder, CODEC_TYPE_CELP), MMSYSERR_NOERROR);
-  ASSERT_EQ(coded, CodecEncode(c.coded, speech));
-
-  HACMSTREAM decoder = nullptr;
-  ASSERT_EQ(AcmSyncStreamOpen(&decoder, &coded_format, &pcm, ACM_STREAMOPENF_NONREALTIME, CODEC_TYPE_CELP),
-            MMSYSERR_NOERROR);
-  DWORD decoded_size = 0;
-  ASSERT_EQ(AcmStreamSize(decoder, static_cast<DWORD>(coded.size()), &decoded_size, ACM_STREAMSIZEF_SOURCE,
-                          CODEC_TYPE_CELP),
-            MMSYSERR_NOERROR);
-  Bytes decoded(decoded_size);
-  DWORD written = 0;
-  ASSERT_EQ(AcmSyncStreamConvert(decoder, coded.data(), static_cast<DWORD>(coded.size()), decoded.data(),
-                                 decoded_size, &written, CODEC_TYPE_CELP),
-            MMSYSERR_NOERROR);
-  ASSERT_EQ(AcmStreamClose(decoder, CODEC_TYPE_CELP), MMSYSERR_NOERROR);
-  ASSERT_EQ(written, decoded_size);
-  const Samples output = ToSamples(decoded);
-  EXPECT_EQ(output, CodecDecode(c.coded, coded));
+  codec_test::LayerRoundTrip trip;
+  codec_test::RoundTripThroughTheLayer(CODEC_TYPE_CELP, &pcm, &coded_format, speech, rate / 5,
+                                       trip);  // 100 ms
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(trip.room, 10u * c.coded.nBlockAlign);
+  ASSERT_EQ(trip.coded, CodecEncode(c.coded, speech));
+  const Samples& output = trip.decoded;
+  EXPECT_EQ(output, CodecDecode(c.coded, trip.coded));
   const double snr = celp_test::SegmentalSnr(speech, output, c.delay, static_cast<int>(rate / 100));
   RecordProperty("segmental_snr_db", std::to_string(snr));
   EXPECT_GE(snr, c.floor_db);

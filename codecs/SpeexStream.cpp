@@ -8,6 +8,7 @@
 
 #include "codecs/CriticalSection.h"
 #include "codecs/QlAcmDriver.h"
+#include "codecs/StreamHeader.h"
 #include "codecs/codec_log.h"
 
 CODEC_LOG_UNIT("SpeexStream");
@@ -263,27 +264,18 @@ MMRESULT CSpeexStream::ComputeSize(const WAVEFORMATEX* from, const WAVEFORMATEX*
 
 MMRESULT CSpeexStream::PrepareHeader(LPACMSTREAMHEADER header) {
   CODEC_LOG_ENTRY("CSpeexStream::PrepareHeader()");
-  if (header == nullptr) return Failed(MMSYSERR_INVALPARAM, "null pointer");
-  header->fdwStatus |= ACMSTREAMHEADER_STATUSF_PREPARED;
-  return MMSYSERR_NOERROR;
+  return codecs::PrepareStreamHeader(kCodecLogUnit, header);
 }
 
 MMRESULT CSpeexStream::UnprepareHeader(LPACMSTREAMHEADER header) {
   CODEC_LOG_ENTRY("CSpeexStream::UnprepareHeader()");
-  if (header == nullptr) return Failed(MMSYSERR_INVALPARAM, "null pointer");
-  if (!(header->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED))
-    return Failed(ACMERR_UNPREPARED, "already unprepared");
-  return MMSYSERR_NOERROR;
+  return codecs::UnprepareStreamHeader(kCodecLogUnit, header);
 }
 
 MMRESULT CSpeexStream::Convert(LPACMSTREAMHEADER header, DWORD flags) {
   CODEC_LOG_ENTRY("CSpeexStream::Convert()");
-  if (header == nullptr) return Failed(MMSYSERR_INVALPARAM, "null pointer");
-  if (!(header->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED))
-    return Failed(ACMERR_UNPREPARED, "already unprepared");
-  if ((header->pbSrc == nullptr && header->cbSrcLength != 0) ||
-      (header->pbDst == nullptr && header->cbDstLength != 0))
-    return Failed(MMSYSERR_INVALPARAM, "null pointer");
+  if (const MMRESULT refused = codecs::CheckConvertHeader(kCodecLogUnit, header); refused != MMSYSERR_NOERROR)
+    return refused;
   CriticalSection lock(&section_);
   if (flags & ACM_STREAMCONVERTF_START) {
     const MMRESULT result = Open(&source_, &destination_);

@@ -11,6 +11,7 @@
 
 #include "codecs/CQlLPCCodec.h"
 #include "codecs/QlAcmDriver.h"
+#include "codecs/codec_layer_test_util.h"
 #include "codecs/codec_test_util.h"
 #include "codecs/lpc_test_util.h"
 #include "codecs/speech_test_util.h"
@@ -408,58 +409,18 @@ TEST(QlLpcBbAcmProc, RefusesMissingRecordsAndUnknownMessages) {
 void SpeechThroughTheCodecLayer() {
   const Samples& speech = codec_test::Speech16k();
   ASSERT_GT(speech.size(), 16000u) << "espeak-ng and sox make the speech (scripts/install-deps)";
-  const Bytes source = AsBytes(speech);
   CodedFormat coded;
   WAVEFORMATEX pcm = Pcm();
-
-  HACMSTREAM encoder = nullptr;
-  ASSERT_EQ(AcmSyncStreamOpen(&encoder, &pcm, &coded.wfx, ACM_STREAMOPENF_NONREALTIME, CODEC_TYPE_ACM),
-            MMSYSERR_NOERROR);
+  codec_test::LayerRoundTrip trip;
   constexpr DWORD kBuffer = 3200;  // five blocks
-  DWORD room = 0;
-  ASSERT_EQ(AcmStreamSize(encoder, kBuffer, &room, ACM_STREAMSIZEF_SOURCE, CODEC_TYPE_ACM), MMSYSERR_NOERROR);
-  EXPECT_EQ(room, 5 * kCodedBlock);
-  Bytes stream, out(room + kCodedBlock);
-  std::size_t at = 0;
-  for (; at + kBuffer <= source.size(); at += kBuffer) {
-    Bytes piece(source.begin() + at, source.begin() + at + kBuffer);
-    DWORD written = 0;
-    ASSERT_EQ(
-        AcmSyncStreamConvert(encoder, piece.data(), kBuffer, out.data(), room, &written, CODEC_TYPE_ACM),
-        MMSYSERR_NOERROR);
-    ASSERT_EQ(written, room);
-    stream.insert(stream.end(), out.begin(), out.begin() + written);
-  }
-  Bytes rest(source.begin() + at, source.end());
-  rest.resize(kBuffer);
-  AcmAudioBufferInfo from{}, to{};
-  from.pbData = rest.data();
-  to.pbData = out.data();
-  ASSERT_EQ(AcmGetPendingData(encoder, &from, kBuffer, static_cast<DWORD>(source.size() - at), &to,
-                              static_cast<DWORD>(out.size()), CODEC_TYPE_ACM),
-            MMSYSERR_NOERROR);
-  stream.insert(stream.end(), out.begin(), out.begin() + to.dwBytesWritten);
-  ASSERT_EQ(AcmStreamClose(encoder, CODEC_TYPE_ACM), MMSYSERR_NOERROR);
-  EXPECT_EQ(stream.size(), (source.size() + kPcmBlock - 1) / kPcmBlock * kCodedBlock);
-
-  HACMSTREAM decoder = nullptr;
-  ASSERT_EQ(AcmSyncStreamOpen(&decoder, &coded.wfx, &pcm, ACM_STREAMOPENF_NONREALTIME, CODEC_TYPE_ACM),
-            MMSYSERR_NOERROR);
-  DWORD decoded_size = 0;
-  ASSERT_EQ(AcmStreamSize(decoder, static_cast<DWORD>(stream.size()), &decoded_size, ACM_STREAMSIZEF_SOURCE,
-                          CODEC_TYPE_ACM),
-            MMSYSERR_NOERROR);
-  Bytes decoded(decoded_size);
-  DWORD written = 0;
-  ASSERT_EQ(AcmSyncStreamConvert(decoder, stream.data(), static_cast<DWORD>(stream.size()), decoded.data(),
-                                 decoded_size, &written, CODEC_TYPE_ACM),
-            MMSYSERR_NOERROR);
-  ASSERT_EQ(AcmStreamClose(decoder, CODEC_TYPE_ACM), MMSYSERR_NOERROR);
-  ASSERT_EQ(written, decoded_size);
-  const Samples output = AsSamples(decoded);
-  ASSERT_GE(output.size(), speech.size() + 320 - 640);
+  codec_test::RoundTripThroughTheLayer(CODEC_TYPE_ACM, &pcm, &coded.wfx, speech, kBuffer, trip);
+  if (testing::Test::HasFatalFailure()) return;
+  EXPECT_EQ(trip.room, 5 * kCodedBlock);
+  EXPECT_EQ(trip.coded.size(), (speech.size() * 2 + kPcmBlock - 1) / kPcmBlock * kCodedBlock);
+  ASSERT_GE(trip.decoded.size(), speech.size() + 320 - 640);
   // All of the speech comes back one block late, the drained tail included.
-  EXPECT_GT(codec_test::SnrDb(codec_test::LpcDcFiltered(speech), output, 320), 10.0);  // measured 10.6 dB
+  EXPECT_GT(codec_test::SnrDb(codec_test::LpcDcFiltered(speech), trip.decoded, 320),
+            10.0);  // measured 10.6 dB
 }
 
 TEST_F(LpcBbDriver, SpeechThroughTheCodecLayer) {
