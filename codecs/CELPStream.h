@@ -56,12 +56,13 @@ class CCELPStream {
   // Codes or decodes the whole frames of the header's source; sets the used
   // lengths and the DONE bit. ACM_STREAMCONVERTF_START resets the codecs
   // first. Decoding: a source below one block is used whole and gives
-  // nothing. Encoding: only whole frames are coded and counted as used, with
-  // or without ACM_STREAMCONVERTF_BLOCKALIGN. 11 null header or buffer, 514
-  // unprepared header, 512 when the sizes refuse (no whole frame to encode)
-  // or the output does not fit `cbDstLength` (nothing is written then), and
-  // 512 when the coder raises an exception; that direction then starts
-  // afresh with the next conversion.
+  // nothing. Encoding: only whole frames are coded and counted as used;
+  // with ACM_STREAMCONVERTF_BLOCKALIGN a source below one frame is refused
+  // by the sizes (512), without it (a drain) it gives nothing. 11 null
+  // header or buffer, 514 unprepared header, 512 when the output does not
+  // fit `cbDstLength` (nothing is written then), and 512 when the coder
+  // raises an exception; that direction then starts afresh with the next
+  // conversion.
   MMRESULT Convert(LPACMSTREAMHEADER header, DWORD flags);
 
  private:
