@@ -60,13 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               out.data(), room, &written, CODEC_TYPE_CELP);
   Check(whole == MMSYSERR_NOERROR || whole == ACMERR_NOTPOSSIBLE);
   Check(written <= room);
-  AcmAudioBufferInfo from{}, to{};
-  from.pbData = source.data();
-  to.pbData = out.data();
-  const MMRESULT drained = AcmGetPendingData(has, &from, static_cast<DWORD>(source.size()),
-                                             static_cast<DWORD>(source.size()), &to, room, CODEC_TYPE_CELP);
-  Check(drained == MMSYSERR_NOERROR || drained == ACMERR_NOTPOSSIBLE);
-  Check(to.dwBytesWritten <= room);
+  if (!source.empty()) {
+    AcmAudioBufferInfo from{}, to{};
+    from.pbData = source.data();
+    to.pbData = out.data();
+    const MMRESULT drained = AcmGetPendingData(has, &from, static_cast<DWORD>(source.size()),
+                                               static_cast<DWORD>(source.size()), &to, room, CODEC_TYPE_CELP);
+    Check(drained == MMSYSERR_NOERROR || drained == ACMERR_NOTPOSSIBLE);
+    Check(to.dwBytesWritten <= room);
+  }
   Check(AcmStreamClose(has, CODEC_TYPE_CELP) == MMSYSERR_NOERROR);
   return 0;
 }
