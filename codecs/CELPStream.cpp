@@ -9,8 +9,8 @@
 #include "codecs/CQlCELPCodec.h"
 #include "codecs/CQlLPCCodec.h"
 #include "codecs/CriticalSection.h"
-#include "codecs/StreamHeader.h"
 #include "codecs/codec_log.h"
+#include "codecs/stream_header.h"
 #include "platform/system/wave_format_tags.h"
 
 CODEC_LOG_UNIT("CELPStream");

@@ -1,8 +1,8 @@
 #include "codecs/QlCELPDriver.h"
 
-#include "codecs/BuiltInStreamDriver.h"
 #include "codecs/BuiltInStreams.h"
 #include "codecs/CELPStream.h"
+#include "codecs/built_in_stream_driver.h"
 #include "codecs/codec_logging_setup.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "codecs/CriticalSection.h"
 #include "codecs/QlAcmDriver.h"
-#include "codecs/StreamHeader.h"
 #include "codecs/codec_log.h"
+#include "codecs/stream_header.h"
 
 CODEC_LOG_UNIT("SpeexStream");
 

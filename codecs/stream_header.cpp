@@ -1,4 +1,4 @@
-#include "codecs/StreamHeader.h"
+#include "codecs/stream_header.h"
 
 #include "codecs/codec_log.h"
 
