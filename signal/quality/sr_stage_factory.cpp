@@ -11,6 +11,7 @@
 #include "signal/quality/sr_dc_filter.h"
 #include "signal/quality/sr_distortion_detector.h"
 #include "signal/quality/sr_histogram_builder.h"
+#include "signal/quality/sr_labeler.h"
 #include "signal/quality/sr_limiter_detector.h"
 #include "signal/quality/sr_moving_average_filter.h"
 #include "signal/quality/sr_sampled_snr.h"
@@ -47,6 +48,10 @@ std::unique_ptr<SRSoundFilter> CreateStage(SROperatorType type, const SRSoundFil
       return Make<SRSilenceFilter>(*pars, downstream);
     case SROP_CLICK_FILTER:
       return Make<SRClickFilter>(*pars, downstream);
+    case SROP_LABELER_TONE:
+      return Make<SRLabelerTone>(*pars, downstream);
+    case SROP_LABELER_AGC:
+      return Make<SRLabelerAGC>(*pars, downstream);
     case SROP_CONSTANT_PASS_DETECTOR:
       return Make<SRConstantPassDetector>(*pars, downstream);
     case SROP_SILENCE_DETECTOR:

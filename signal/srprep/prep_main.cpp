@@ -13,7 +13,6 @@ namespace {
 
 constexpr double kToneFrameSeconds = 0.06;
 constexpr double kAgcFrameSeconds = 0.03;
-constexpr double kHopSeconds = 0.01;
 constexpr double kToneLowestHz = 200.0;
 constexpr float kToneDebugMark = 200.0f;
 constexpr double kFullScale = 32768.0;

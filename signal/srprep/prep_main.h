@@ -62,6 +62,8 @@ class SRPrep_Main : public CFrame<float> {
  public:
   static constexpr int kDebugSeries = 10;
   static constexpr int kAgcBins = 1000;
+  // The hop of both analyses: their flags are per 10 ms frame.
+  static constexpr double kHopSeconds = 0.01;
 
   SRPrep_Main();
   ~SRPrep_Main() override;
