@@ -89,6 +89,14 @@ void SRSoundProcessor::SaveHistogramState() {
   }
 }
 
+void SRSoundProcessor::CarryHistogramState(const SRSoundProcessor& previous) {
+  const std::vector<SRHistogram*>& theirs = previous.histograms_;
+  for (std::size_t i = 0; i < histograms_.size() && i < theirs.size(); ++i) {
+    saved_dump_counters_[i] = theirs[i]->GetDumpCounter();
+  }
+  RestoreHistogramState();
+}
+
 void SRSoundProcessor::RestoreHistogramState() {
   for (std::size_t i = 0; i < histograms_.size() && i < saved_dump_counters_.size(); ++i) {
     histograms_[i]->SetDumpCounter(saved_dump_counters_[i]);

@@ -60,6 +60,9 @@ class SRSoundProcessor {
   virtual void DeleteChain();
   virtual void SaveHistogramState();
   virtual void RestoreHistogramState();
+  // Each histogram takes the dump counter of the one at its position in
+  // `previous` (a processor this one replaces), as a rebuild would.
+  void CarryHistogramState(const SRSoundProcessor& previous);
 
   const std::vector<SRHistogram*>& GetRegisteredHistograms() const { return histograms_; }
 
