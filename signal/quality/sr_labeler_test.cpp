@@ -4,27 +4,23 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <numbers>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/system/win_system.h"
+#include "signal/quality/sr_log_folder_for_tests.h"
 #include "signal/quality/sr_processing_list_compositor.h"
 #include "signal/quality/sr_sample_sink_for_tests.h"
 #include "signal/quality/sr_sound_processor.h"
-#include "signal/runtime/snx_test_folder.h"
-#include "signal/runtime/snxsysinfo.h"
+#include "signal/quality/sr_test_signals_for_tests.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Samples = std::vector<std::int16_t>;
+using sr_test::Samples;
 
 constexpr double kRate = 16000.0;
 constexpr int kHop = 160;
@@ -34,18 +30,11 @@ Samples Silence(int n) {
   return Samples(static_cast<std::size_t>(n), 0);
 }
 
-Samples Sine(double hz, int n, double amplitude = 8000.0) {
-  Samples s(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    s[static_cast<std::size_t>(i)] =
-        static_cast<std::int16_t>(std::lround(amplitude * std::sin(2.0 * std::numbers::pi * hz * i / kRate)));
-  }
-  return s;
+Samples Sine(double hz, int n) {
+  return sr_test::Sine(static_cast<std::size_t>(n), 8000.0, hz, kRate);
 }
 
-void Append(Samples& to, const Samples& more) {
-  to.insert(to.end(), more.begin(), more.end());
-}
+using sr_test::Append;
 
 // 0.5 s of silence, 200 ms of 1 kHz, 0.5 s of silence.
 Samples ToneInSilence() {
@@ -66,21 +55,9 @@ Pars Parameters(std::int32_t block_length, bool log = false, double rate = kRate
 }
 
 template <class Labeler, class Pars, class Result>
-struct Stage {
+struct Stage : sr_test::StageWithSink<Labeler> {
   explicit Stage(std::int32_t block_length = -1, bool log = false)
-      : pars(Parameters<Pars>(block_length, log)) {
-    auto owned = std::make_unique<SRSampleSink>();
-    sink = owned.get();
-    labeler = std::make_unique<Labeler>(pars, std::move(owned));
-  }
-  void Feed(const Samples& input) {
-    for (const std::int16_t x : input) labeler->InputSample16(x);
-  }
-  Samples Run(const Samples& input) {
-    Feed(input);
-    labeler->EndOfInput();
-    return sink->Take();
-  }
+      : sr_test::StageWithSink<Labeler>(Parameters<Pars>(block_length, log)), labeler(this->stage) {}
   double Ratio() {
     Result result;
     EXPECT_TRUE(labeler->GetResult(&result));
@@ -89,9 +66,7 @@ struct Stage {
   static double Value(const SRLabelerToneResult& r) { return r.tones_ratio; }
   static double Value(const SRLabelerAGCResult& r) { return r.agc_ratio; }
 
-  Pars pars;
-  std::unique_ptr<Labeler> labeler;
-  SRSampleSink* sink = nullptr;
+  std::unique_ptr<Labeler>& labeler;
 };
 using Tone = Stage<SRLabelerTone, SRLabelerTonePars, SRLabelerToneResult>;
 using Agc = Stage<SRLabelerAGC, SRLabelerAGCPars, SRLabelerAGCResult>;
@@ -306,20 +281,7 @@ TEST(Labelers, RefuseUnusableParameters) {
 
 class LabelerDebugSeries : public testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    had_tmpdir_ = old != nullptr;
-    if (had_tmpdir_) saved_tmpdir_ = old;
-    Snx::SetEnvVariable(folder_.path(), "TMPDIR");
-  }
-  void TearDown() override {
-    if (had_tmpdir_) {
-      Snx::SetEnvVariable(saved_tmpdir_, "TMPDIR");
-    } else {
-      SetEnvironmentVariableA("TMPDIR", nullptr);
-    }
-  }
-  fs::path LogFolder() const { return fs::path(folder_.path()) / "LogFiles"; }
+  fs::path LogFolder() const { return folder_.Path(); }
   static std::vector<std::string> Lines(const fs::path& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -327,9 +289,7 @@ class LabelerDebugSeries : public testing::Test {
     return lines;
   }
 
-  Snx::testing::TestFolder folder_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
+  SRTestLogFolder folder_;
 };
 
 TEST_F(LabelerDebugSeries, OnlyWithTheLogFlagAndOnlyIntoTheLogFolder) {
