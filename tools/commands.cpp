@@ -12,6 +12,9 @@ std::span<const Command> Commands() {
       {"info", "FILE", "show the format, length, headers and markers of a DSS or WAV file", RunInfo},
       {"registry", "[KEY]", "print the registry store, or the KEY below its root (HKCU\\...), as text",
        RunRegistry},
+      {"check", "[--json] FILE",
+       "run the sound quality check on a WAV or DSS file; exit 0 pass, 3 fail, 2 not checked, 1 wrong usage",
+       RunCheck},
   };
   return kCommands;
 }
