@@ -47,6 +47,17 @@ SRClippingDetector::SRClippingDetector(const SRSoundFilterPars& pars,
 SRClippingDetector::~SRClippingDetector() = default;
 
 void SRClippingDetector::InputSample16(std::int16_t sample) {
+  if (state_ == Run::kInside && sample >= low_ && sample <= high_ && !sliding_) {
+    // The common case, nothing held and the sample inside: it passes at once,
+    // as the ring would hand it back.
+    ++written_;
+    ++emitted_;
+    ++emitted_samples_;
+    ++since_positive_;
+    ++since_negative_;
+    OutputSample16(sample);
+    return;
+  }
   delay_ring_[write_slot_] = sample;
   write_slot_ = NextRingSlot(write_slot_, delay_ring_.size());
   ClassifySample(sample);

@@ -17,7 +17,7 @@
 
 #include "signal/quality/sr_sound_operator.h"
 
-class SRClippingDetector : public SRSoundOperator {
+class SRClippingDetector final : public SRSoundOperator {
  public:
   // Takes an SRClippingDPars. Throws std::invalid_argument for parameters of
   // another class, a sliding window below 1 sample or, in mode 2, samples per

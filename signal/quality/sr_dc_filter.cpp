@@ -76,8 +76,9 @@ Prototype EllipticPrototype() {
 std::int16_t ToSample(float y) {
   if (y > 32767.0F) return 32767;
   if (y < -32767.0F) return -32767;
-  // Half away from zero; the sum is exact in double.
-  const double rounded = y >= 0.0F ? static_cast<double>(y) + 0.5 : static_cast<double>(y) - 0.5;
+  // Half away from zero; the sum is exact in double. Without a branch: the
+  // sign of speech samples cannot be predicted.
+  const double rounded = static_cast<double>(y) + std::copysign(0.5, static_cast<double>(y));
   return static_cast<std::int16_t>(rounded);
 }
 

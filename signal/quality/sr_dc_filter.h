@@ -15,7 +15,7 @@
 
 #include "signal/quality/sr_sound_filter.h"
 
-class SRDCFilter : public SRSoundFilter {
+class SRDCFilter final : public SRSoundFilter {
  public:
   // Takes an SRDCFPars (std::invalid_argument for another class). The rate
   // counts in whole hertz; one that allows no such high-pass (300 Hz and

@@ -35,16 +35,6 @@ std::string WholeText(double value) {
   return std::to_string(static_cast<std::int64_t>(whole));
 }
 
-// Counts stop at the ends of their range rather than wrap: hours of samples
-// at a high rate can exceed it.
-void CountUp(std::int32_t& count) {
-  if (count < std::numeric_limits<std::int32_t>::max()) ++count;
-}
-
-void CountDown(std::int32_t& count) {
-  if (count > std::numeric_limits<std::int32_t>::min()) --count;
-}
-
 std::string WithNameSuffix(const std::string& path, const std::string& suffix) {
   SRT_BASE::CQlFileName name(path);
   name.AppendToName(suffix);
@@ -99,11 +89,6 @@ void SRHistogram::ReplaceValue(double added, double removed) {
 
 void SRHistogram::AddValue(double value) {
   AddToBin(BinIndex(value));
-}
-
-void SRHistogram::AddToBin(std::int32_t index) {
-  CountUp(bins_[static_cast<std::size_t>(index)]);
-  CountUp(total_);
 }
 
 std::int32_t& SRHistogram::GetBinCount(double value) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,12 @@ class SRHistogram {
   // total unchanged: a window sliding over the values.
   virtual void ReplaceValue(double added, double removed);
   virtual void AddValue(double value);
-  // AddValue of a value whose bin is known: `index` must be a bin.
-  void AddToBin(std::int32_t index);
+  // AddValue of a value whose bin is known: `index` must be a bin. Defined
+  // here: a histogram of sample values counts every sample.
+  void AddToBin(std::int32_t index) {
+    CountUp(bins_[static_cast<std::size_t>(index)]);
+    CountUp(total_);
+  }
   virtual std::int32_t& GetBinCount(double value);
   virtual std::int32_t GetBinCount(double value) const;
   // log10 of the value's bin count; 0.0 for an empty (or negative) bin.
@@ -106,6 +111,14 @@ class SRHistogram {
   const SRT_BASE::CQlLogFile* GetLogFile() const { return log_file_.get(); }
 
  private:
+  // Counts stop at the ends of their range rather than wrap: hours of samples
+  // at a high rate can exceed it.
+  static void CountUp(std::int32_t& count) {
+    if (count < std::numeric_limits<std::int32_t>::max()) ++count;
+  }
+  static void CountDown(std::int32_t& count) {
+    if (count > std::numeric_limits<std::int32_t>::min()) --count;
+  }
   SRHistogram() = default;
   // The first fullest bin of indices first..last, or -1.
   std::int32_t FullestBin(std::int32_t first, std::int32_t last) const;

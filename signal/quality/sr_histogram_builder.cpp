@@ -48,11 +48,17 @@ SRHistogramBuilder::SRHistogramBuilder(const SRSoundFilterPars& pars,
       window_length_(CheckedPars(pars).window_length) {
   if (look_ahead_samples_ > 0) held_.assign(static_cast<std::size_t>(look_ahead_samples_) + 1, 0);
   if (sliding_) recent_.assign(static_cast<std::size_t>(window_length_) + 1, 0.0);
-  if (frame_length_ == 1 && !energy_ && !sliding_) {
+  per_sample_ = frame_length_ == 1 && !energy_ && !sliding_;
+  if (per_sample_) {
     sample_bins_.resize(65536);
+    bool direct = true;
     for (std::int32_t value = -32768; value <= 32767; ++value) {
-      sample_bins_[static_cast<std::size_t>(value + 32768)] = working_.BinIndex(value);
+      const std::int32_t bin = working_.BinIndex(value);
+      sample_bins_[static_cast<std::size_t>(value + 32768)] = bin;
+      direct = direct && bin == value + 32768;
     }
+    // The table would only cost a second memory access a sample.
+    if (direct) sample_bins_.clear();
   }
 }
 
@@ -65,8 +71,8 @@ void SRHistogramBuilder::InputSample16(std::int16_t sample) {
 
 void SRHistogramBuilder::CloseFrame(bool energy) {
   in_frame_ = 0;
-  const double mean = frame_sum_ / frame_length_;
-  frame_sum_ = 0.0;
+  const double mean = static_cast<double>(frame_sum_) / frame_length_;
+  frame_sum_ = 0;
   AddFrameValue(energy ? 10.0 * std::log10(mean) : mean);
 }
 
@@ -126,5 +132,5 @@ void SRHistogramBuilder::ResetStatistics() {
   recent_slot_ = 0;
   working_.Clear();
   in_frame_ = 0;
-  frame_sum_ = 0.0;
+  frame_sum_ = 0;
 }

@@ -60,13 +60,14 @@ class SRHistogramBuilder : public SRSoundOperator {
   // frame's value when the frame is complete. Defined here, as PassOn: they
   // run for every sample.
   void AddToFrame(std::int16_t sample, bool energy) {
-    if (!energy && !sample_bins_.empty()) {
+    if (!energy && per_sample_) {
       // The frame's mean is the sample.
-      working_.AddToBin(sample_bins_[static_cast<std::size_t>(sample + 32768)]);
+      const std::int32_t value = sample + 32768;
+      working_.AddToBin(sample_bins_.empty() ? value : sample_bins_[static_cast<std::size_t>(value)]);
       ++frames_added_;
       return;
     }
-    frame_sum_ += energy ? std::int32_t{sample} * sample : std::int32_t{sample};
+    frame_sum_ += energy ? std::int64_t{sample} * sample : std::int64_t{sample};
     if (++in_frame_ < frame_length_) return;
     CloseFrame(energy);
   }
@@ -93,12 +94,15 @@ class SRHistogramBuilder : public SRSoundOperator {
 
   // Whole-input histograms of the samples themselves (frames of one sample,
   // no energies): the bin of every 16-bit value, looked up instead of
-  // computed for every sample.
+  // computed for every sample; no table when every value has a bin of its
+  // own, value + 32768.
+  bool per_sample_ = false;
   std::vector<std::int32_t> sample_bins_;
 
   // The frame being counted; samples in frame wrap at the frame length.
   std::int32_t in_frame_ = 0;
-  double frame_sum_ = 0.0;
+  // Exact: no frame of 16-bit squares reaches 2^63.
+  std::int64_t frame_sum_ = 0;
 
   // 0 when the look-ahead does not apply.
   std::int64_t look_ahead_samples_ = 0;

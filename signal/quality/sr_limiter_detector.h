@@ -13,7 +13,7 @@
 #include "signal/quality/sr_limiter_model.h"
 #include "signal/quality/sr_sound_operator.h"
 
-class SRLimiterDetector : public SRSoundOperator {
+class SRLimiterDetector final : public SRSoundOperator {
  public:
   // Takes an SRLimiterDPars; throws std::invalid_argument for parameters of
   // another class and as SRLimiterModel does.

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "signal/quality/sr_ring_slot.h"
 #include "signal/runtime/snxerror.h"
 #include "signal/srt_base/qlexception.h"
 #include "signal/srt_base/qllogfile.h"
@@ -74,21 +73,6 @@ SRLimiterModel::SRLimiterModel(const SRLimiterDPars& pars)
   Require(window_samples_ >= 1 && hop_samples_ >= 1, "a window or hop of no samples");
   energies_.assign(static_cast<std::size_t>(window_samples_), 0.0);
   for (LevelHistogram& h : histograms_) h.counts.assign(static_cast<std::size_t>(bins_), 0U);
-}
-
-void SRLimiterModel::ProcessSample(std::int16_t sample) {
-  if (finished_) return;
-  const double x = sample;
-  const double y = g_ * y_prev_ + c_ * (x - x_prev_);
-  y_prev_ = y;
-  x_prev_ = x;
-  const double energy = y * y;
-  window_sum_ += energy - energies_[energy_slot_];
-  energies_[energy_slot_] = energy;
-  energy_slot_ = NextRingSlot(energy_slot_, energies_.size());
-  if (--countdown_ > 0) return;
-  countdown_ = hop_samples_;
-  Measure();
 }
 
 void SRLimiterModel::Measure() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "signal/quality/sr_operator_pars.h"
+#include "signal/quality/sr_ring_slot.h"
 
 class SRLimiterModel {
  public:
@@ -41,8 +42,22 @@ class SRLimiterModel {
   // of less than one sample.
   explicit SRLimiterModel(const SRLimiterDPars& pars);
 
-  // Measures once every hop; nothing once the state was asked for.
-  void ProcessSample(std::int16_t sample);
+  // Measures once every hop; nothing once the state was asked for. Defined
+  // here: it runs for every sample.
+  void ProcessSample(std::int16_t sample) {
+    if (finished_) return;
+    const double x = sample;
+    const double y = g_ * y_prev_ + c_ * (x - x_prev_);
+    y_prev_ = y;
+    x_prev_ = x;
+    const double energy = y * y;
+    window_sum_ += energy - energies_[energy_slot_];
+    energies_[energy_slot_] = energy;
+    energy_slot_ = NextRingSlot(energy_slot_, energies_.size());
+    if (--countdown_ > 0) return;
+    countdown_ = hop_samples_;
+    Measure();
+  }
   // Finishes the measurement and gives its verdict; kAskedAgain from then on.
   std::int32_t GetState();
 

@@ -80,15 +80,14 @@ SRSilenceDetector::SRSilenceDetector(const SRSoundFilterPars& pars, std::unique_
 SRSilenceDetector::~SRSilenceDetector() = default;
 
 void SRSilenceDetector::InputSample16(std::int16_t sample) {
-  const double value = sample;
-  energy_ += value * value;
+  energy_ += std::int64_t{sample} * sample;
   samples_[write_slot_] = sample;
   write_slot_ = NextRingSlot(write_slot_, samples_.size());
   ++samples_written_;
   if (++in_frame_ < frame_length_) return;
   in_frame_ = 0;
-  AddFrameEnergy(energy_ / frame_length_);
-  energy_ = 0.0;
+  AddFrameEnergy(static_cast<double>(energy_) / frame_length_);
+  energy_ = 0;
 }
 
 void SRSilenceDetector::AddFrameEnergy(double mean_energy) {
@@ -206,19 +205,17 @@ void SRSilenceDetector::CloseFrame(std::int64_t up_to) {
       ++silent_run_;
     }
     ++total_frames_;
+    // Decided once a frame: the samples of a frame share its state.
+    const bool passes = PassesFrame();
     const std::int64_t frame_end = (frames_closed_ + 1) * frame_length_;
     while (samples_read_ < frame_end) {
       const std::int16_t sample = samples_[read_slot_];
       read_slot_ = NextRingSlot(read_slot_, samples_.size());
       ++samples_read_;
-      PassSample(sample);
+      if (passes) OutputSample16(sample);
     }
     ++frames_closed_;
   }
-}
-
-void SRSilenceDetector::PassSample(std::int16_t sample) {
-  OutputSample16(sample);
 }
 
 void SRSilenceDetector::WriteSegmentLabel(std::int64_t frame, bool silent) {
@@ -242,7 +239,7 @@ void SRSilenceDetector::StartAfresh() {
   write_slot_ = 0;
   read_slot_ = 0;
   in_frame_ = 0;
-  energy_ = 0.0;
+  energy_ = 0;
   frames_written_ = 0;
   frames_counted_ = 0;
   frames_decided_ = 0;
@@ -304,6 +301,6 @@ std::unique_ptr<SRSoundOperatorResult> SRSilenceDetector::CreateResult() const {
   return std::make_unique<SRSilDetectorResult>();
 }
 
-void SRSilenceFilter::PassSample(std::int16_t sample) {
-  if (InSpeech()) OutputSample16(sample);
+bool SRSilenceFilter::PassesFrame() const {
+  return InSpeech();
 }

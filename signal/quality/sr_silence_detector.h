@@ -46,8 +46,9 @@ class SRSilenceDetector : public SRSoundOperator {
   // Decides the remaining frames with a final threshold, closes every whole
   // frame and starts afresh for the next input.
   void Flush() override;
-  // A sample of a closed frame; the detector passes every one on.
-  virtual void PassSample(std::int16_t sample);
+  // Whether the samples of the frame being closed go on; the detector passes
+  // every one.
+  virtual bool PassesFrame() const { return true; }
   bool InSpeech() const { return speech_; }
 
  private:
@@ -86,7 +87,9 @@ class SRSilenceDetector : public SRSoundOperator {
   std::size_t write_slot_ = 0;
   std::size_t read_slot_ = 0;
   std::int32_t in_frame_ = 0;
-  double energy_ = 0.0;
+  // The frame's sum of squares, exact (and as a double would hold it for any
+  // frame below 2^23 samples).
+  std::int64_t energy_ = 0;
   std::vector<double> levels_;
   std::vector<double> histogram_;
   std::int64_t frames_written_ = 0;  // W
@@ -117,5 +120,5 @@ class SRSilenceFilter : public SRSilenceDetector {
   using SRSilenceDetector::SRSilenceDetector;
 
  protected:
-  void PassSample(std::int16_t sample) override;
+  bool PassesFrame() const override;
 };

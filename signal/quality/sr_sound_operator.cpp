@@ -20,16 +20,14 @@ SRSoundOperator::SRSoundOperator(const SRSoundFilterPars& pars, std::unique_ptr<
 
 SRSoundOperator::~SRSoundOperator() = default;
 
-void SRSoundOperator::OutputSample16(std::int16_t sample) {
-  if (block_length_ > 0 && ++sample_counter_ >= block_length_) {
-    sample_counter_ = 0;
-    std::unique_ptr<SRSoundOperatorResult> result = CreateResult();
-    if (result != nullptr) {
-      GetResult(result.get());
-      block_results_.push_back(std::move(result));
-    }
+void SRSoundOperator::CountBlockSample() {
+  if (++sample_counter_ < block_length_) return;
+  sample_counter_ = 0;
+  std::unique_ptr<SRSoundOperatorResult> result = CreateResult();
+  if (result != nullptr) {
+    GetResult(result.get());
+    block_results_.push_back(std::move(result));
   }
-  SRSoundFilter::OutputSample16(sample);
 }
 
 bool SRSoundOperator::CollectResults(SRResultList& list) {

@@ -54,10 +54,16 @@ class SRSoundOperator : public SRSoundFilter {
   std::int32_t GetBlocksHandedOver() const { return blocks_handed_over_; }
 
  protected:
-  // Closes a block on every block-length-th sample passed on.
-  void OutputSample16(std::int16_t sample) override;
+  // Closes a block on every block-length-th sample passed on. Final and
+  // defined here, so that the stages' calls bind directly.
+  void OutputSample16(std::int16_t sample) final {
+    if (block_length_ > 0) CountBlockSample();
+    SRSoundFilter::OutputSample16(sample);
+  }
 
  private:
+  void CountBlockSample();
+
   std::int32_t sample_counter_ = 0;
   std::int32_t block_length_;
   std::deque<std::unique_ptr<SRSoundOperatorResult>> block_results_;
