@@ -83,7 +83,6 @@ void SRSilenceDetector::InputSample16(std::int16_t sample) {
   energy_ += std::int64_t{sample} * sample;
   samples_[write_slot_] = sample;
   write_slot_ = NextRingSlot(write_slot_, samples_.size());
-  ++samples_written_;
   if (++in_frame_ < frame_length_) return;
   in_frame_ = 0;
   AddFrameEnergy(static_cast<double>(energy_) / frame_length_);
@@ -205,15 +204,17 @@ void SRSilenceDetector::CloseFrame(std::int64_t up_to) {
       ++silent_run_;
     }
     ++total_frames_;
-    // Decided once a frame: the samples of a frame share its state.
+    // Decided once a frame: the samples of a frame share its state. The ring
+    // holds whole frames, and every frame before this one is read.
     const bool passes = PassesFrame();
-    const std::int64_t frame_end = (frames_closed_ + 1) * frame_length_;
-    while (samples_read_ < frame_end) {
-      const std::int16_t sample = samples_[read_slot_];
-      read_slot_ = NextRingSlot(read_slot_, samples_.size());
-      ++samples_read_;
+    std::size_t slot = read_slot_;
+    const std::size_t slots = samples_.size();
+    for (std::int32_t i = 0; i < frame_length_; ++i) {
+      const std::int16_t sample = samples_[slot];
+      slot = NextRingSlot(slot, slots);
       if (passes) OutputSample16(sample);
     }
+    read_slot_ = slot;
     ++frames_closed_;
   }
 }
@@ -234,8 +235,6 @@ void SRSilenceDetector::StartAfresh() {
   std::fill(samples_.begin(), samples_.end(), std::int16_t{0});
   std::fill(levels_.begin(), levels_.end(), 0.0);
   std::fill(histogram_.begin(), histogram_.end(), 0.0);
-  samples_written_ = 0;
-  samples_read_ = 0;
   write_slot_ = 0;
   read_slot_ = 0;
   in_frame_ = 0;

@@ -77,13 +77,10 @@ class SRSilenceDetector : public SRSoundOperator {
   bool labels_;
   std::int32_t frames_per_100ms_;
 
-  // 64-bit counts: a long recording must not wrap them to negative ring
-  // positions.
+  // The ring of samples, whole frames; the frames closed are read from it.
   std::vector<std::int16_t> samples_;
-  std::int64_t samples_written_ = 0;
-  std::int64_t samples_read_ = 0;
-  // The ring slots of the two counts, and the samples of the frame being
-  // written: stepped, not divided out, for every sample.
+  // The slots of the next sample written and read, and the samples of the
+  // frame being written: stepped, not divided out, for every sample.
   std::size_t write_slot_ = 0;
   std::size_t read_slot_ = 0;
   std::int32_t in_frame_ = 0;
@@ -92,6 +89,8 @@ class SRSilenceDetector : public SRSoundOperator {
   std::int64_t energy_ = 0;
   std::vector<double> levels_;
   std::vector<double> histogram_;
+  // 64-bit counts: a long recording must not wrap them to negative ring
+  // positions.
   std::int64_t frames_written_ = 0;  // W
   std::int64_t frames_counted_ = 0;  // K
   std::int64_t frames_decided_ = 0;  // D

@@ -53,12 +53,8 @@ void SRSNREstimator::InputSample16(std::int16_t sample) {
   }
 }
 
-void SRSNREstimator::Measure(std::int16_t sample) {
-  if (silence_filter_ == nullptr) {
-    AddToFrame(sample, IsEnergy());
-  } else {
-    silence_filter_->InputSample16(sample);
-  }
+void SRSNREstimator::MeasureBehindSilenceFilter(std::int16_t sample) {
+  silence_filter_->InputSample16(sample);
 }
 
 void SRSNREstimator::InputRedirectedSample16(std::int16_t sample) {

@@ -26,8 +26,15 @@ class SRSNREstimator : public SRHistogramBuilder {
   ~SRSNREstimator() override;
 
   void InputSample16(std::int16_t sample) override;
-  // Counts the sample as InputSample16 does, without passing it on.
-  void Measure(std::int16_t sample);
+  // Counts the sample as InputSample16 does, without passing it on. Defined
+  // here: it runs for every sample.
+  void Measure(std::int16_t sample) {
+    if (silence_filter_ == nullptr) {
+      AddToFrame(sample, IsEnergy());
+    } else {
+      MeasureBehindSilenceFilter(sample);
+    }
+  }
   // The samples the silence filter lets through.
   void InputRedirectedSample16(std::int16_t sample) override;
 
@@ -54,6 +61,7 @@ class SRSNREstimator : public SRHistogramBuilder {
   void Flush() override;
 
  private:
+  void MeasureBehindSilenceFilter(std::int16_t sample);
   void CreateSilenceFilter(std::int32_t frame_length);
 
   double percentile_;
