@@ -166,6 +166,6 @@ BENCHMARK(BM_QualityCheckHourAgainstFfmpegAstats)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
 
 }  // namespace
