@@ -255,8 +255,8 @@ SRQualitySummary CheckPcm(Context& ctx, PcmSource& source) {
   bool accepted = false;
   SRSoundQualityCheck check(&accepted, SRAudioFormat(pcm), 0, false);
   if (!accepted) throw Unchecked("the check refuses the format");
-  SRProcessingList list = check.GetProcessingList();
-  list.insert(list.begin(), {SQC_CONSTANT_PASS_DETECTOR, 0});
+  SRProcessingList list = {{SQC_CONSTANT_PASS_DETECTOR, 0}};
+  for (const SRProcessingEntry& entry : check.GetProcessingList()) list.push_back(entry);
   check.SetProcessingList(list);
   check.SetThresholds(kLimits);
 
