@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "codecs/QlAcmDriver.h"
 #include "codecs/speech_test_util.h"
+#include "snxapi/dss_test_util.h"
 #include "snxapi/snx_test_util.h"
 #include "snxapi/wav_test_util.h"
 #include "tools/cli.h"
@@ -234,14 +236,38 @@ TEST(QlxCheck, WhatCannotBeCheckedHasItsExitStatus) {
   EXPECT_EQ(wide.status, kExitFailed);
   EXPECT_THAT(wide.err, HasSubstr("24 bits"));
 
-  // DSS frames need a decoder that this build does not have.
-  snx_test::WriteAll(dir.File("a.dss"),
-                     snx_test::Concat({snx_test::DssHeader1(1),
-                                       snx_test::DssBlock(6, 3, 0, snx_test::RandomBytes(41 * 3, 1))}));
-  const Outcome dss = Qlx({"check", dir.File("a.dss")});
-  EXPECT_EQ(dss.status, kExitFailed) << dss.out << dss.err;
-  EXPECT_THAT(dss.err, HasSubstr("not checked: "));
-  EXPECT_THAT(dss.err, HasSubstr("0x0121"));
+  // A coding without a decoder here.
+  Bytes odd = snx_test::Fmt(0x1234, 1, 16000, 0, 18);
+  odd[8 + 12] = 20;   // block align
+  odd[8 + 8] = 0x10;  // some bytes a second
+  snx_test::WriteAll(dir.File("odd.wav"),
+                     snx_test::Riff("WAVE", {odd, snx_test::Chunk("data", Bytes(2000, 1))}));
+  const Outcome unknown = Qlx({"check", dir.File("odd.wav")});
+  EXPECT_EQ(unknown.status, kExitFailed) << unknown.out << unknown.err;
+  EXPECT_THAT(unknown.err, HasSubstr("not checked: no decoder for format tag 0x1234"));
+  EXPECT_TRUE(unknown.out.empty());
+}
+
+TEST(QlxCheck, ADssFileIsDecodedAndChecked) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("a.dss");
+  snx_test::WriteAll(path, snx_test::DssFile(1, 40));
+  const Outcome o = Qlx({"check", path});
+  EXPECT_TRUE(o.status == kExitOk || o.status == kExitCheckFailed) << o.out << o.err;
+  EXPECT_THAT(o.out, HasSubstr("\nverdict: "));
+  EXPECT_THAT(o.out, HasSubstr("constant passages: "));
+}
+
+TEST(QlxCheck, AnALawFileMadeBySoxIsDecodedAndPasses) {
+  if (CleanSpeech().empty()) GTEST_SKIP() << "espeak-ng or sox missing (scripts/install-deps)";
+  snx_test::ScratchFolder dir;
+  const std::string pcm = dir.File("clean.wav"), alaw = dir.File("alaw.wav");
+  snx_test::WriteAll(pcm, PcmWav(Le16(CleanSpeech())));
+  const std::string command = "sox -q '" + pcm + "' -e a-law -r 8000 '" + alaw + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const Outcome o = Qlx({"check", alaw});
+  EXPECT_EQ(o.status, kExitOk) << o.out << o.err;
+  EXPECT_THAT(o.out, HasSubstr("verdict: pass"));
 }
 
 TEST(QlxCheck, WrongUsage) {
