@@ -19,6 +19,7 @@
 
 #include "codecs/QlAcmDriver.h"
 #include "platform/system/win_file.h"
+#include "platform/system/win_path.h"
 #include "signal/quality/sr_operator_results.h"
 #include "signal/quality/sr_sound_quality_check.h"
 #include "snxapi/dss_file.h"
@@ -236,9 +237,12 @@ bool LooksLikeDss(const std::string& path) {
   return in.gcount() == 4 && std::memcmp(head + 1, "dss", 3) == 0;
 }
 
+// The library takes names in the ANSI code page, as the A functions do.
 std::unique_ptr<PcmSource> OpenSource(const std::string& path) {
-  if (LooksLikeDss(path)) return std::make_unique<DssSource>(path);
-  return std::make_unique<WavSource>(path);
+  std::string ansi;
+  if (!platform::AnsiFromUtf8(path, &ansi)) throw Unchecked("the name has characters outside code page 1252");
+  if (LooksLikeDss(path)) return std::make_unique<DssSource>(ansi);
+  return std::make_unique<WavSource>(ansi);
 }
 
 // The check: the standard chain with a constant-pass detector at its head.

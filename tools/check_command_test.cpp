@@ -270,6 +270,21 @@ TEST(QlxCheck, AnALawFileMadeBySoxIsDecodedAndPasses) {
   EXPECT_THAT(o.out, HasSubstr("verdict: pass"));
 }
 
+TEST(QlxCheck, NamesOutsideAsciiReachTheLibraryInItsCodePage) {
+  snx_test::ScratchFolder dir;
+  const std::string latin = dir.File("diktat \xC3\xA9t\xC3\xA9.wav");  // in code page 1252
+  snx_test::WriteAll(latin, PcmWav(Le16(Samples(16000, 0))));
+  const Outcome o = Qlx({"check", latin});
+  EXPECT_EQ(o.status, kExitCheckFailed) << o.err;
+  EXPECT_THAT(o.out, HasSubstr("verdict: fail (constant passages)"));
+
+  const std::string far = dir.File("\xE6\x97\xA5.wav");  // not in it
+  snx_test::WriteAll(far, PcmWav(Le16(Samples(16000, 0))));
+  const Outcome refused = Qlx({"check", far});
+  EXPECT_EQ(refused.status, kExitFailed);
+  EXPECT_THAT(refused.err, HasSubstr("code page 1252"));
+}
+
 TEST(QlxCheck, WrongUsage) {
   EXPECT_EQ(Qlx({"check"}).status, kExitUsage);
   EXPECT_EQ(Qlx({"check", "a.wav", "b.wav"}).status, kExitUsage);

@@ -124,19 +124,34 @@ TEST(QualityCheck, SevenBytesFeedThreeOrSevenSamplesByFormat) {
   }
 }
 
-TEST(QualityCheck, AnEmptyLastBufferEndsTheInput) {
+// A check whose silence detector holds back all of a short input until its
+// end, fed that input; its collect block has given nothing yet.
+struct HoldingCheck {
+  HoldingCheck() : check(&accepted, kPcm16k, 1, false) {
+    check.SetProcessingList({{SQC_SILENCE_DETECTOR, 0}, {SQC_COLLECT_SOUND_BLOCK, 0}});
+    const auto n = static_cast<std::int32_t>(input.size());
+    EXPECT_TRUE(check.ProcessAndForward(input.data(), &n, &out, false));
+    EXPECT_TRUE(out.empty());
+  }
   bool accepted = false;
-  SRSoundQualityCheck check(&accepted, kPcm16k, 1, false);
-  // The silence detector decides nothing of a short input before its end.
-  check.SetProcessingList({{SQC_SILENCE_DETECTOR, 0}, {SQC_COLLECT_SOUND_BLOCK, 0}});
+  SRSoundQualityCheck check;
   const Bytes input = Pcm16(Talk(0.5));
-  const auto n = static_cast<std::int32_t>(input.size());
   Bytes out;
-  ASSERT_TRUE(check.ProcessAndForward(input.data(), &n, &out, false));
-  EXPECT_TRUE(out.empty());
+};
+
+TEST(QualityCheck, AnEmptyLastBufferEndsTheInput) {
+  HoldingCheck h;
   const std::int32_t none = 0;
-  ASSERT_TRUE(check.ProcessAndForward(nullptr, &none, &out, true));
-  EXPECT_EQ(out, input);
+  ASSERT_TRUE(h.check.ProcessAndForward(nullptr, &none, &h.out, true));
+  EXPECT_EQ(h.out, h.input);
+}
+
+TEST(QualityCheck, FinishEndsAndResetsTheStream) {
+  HoldingCheck h;
+  EXPECT_TRUE(h.check.Finish());
+  const std::int32_t none = 0;
+  ASSERT_TRUE(h.check.ProcessAndForward(nullptr, &none, &h.out, false));
+  EXPECT_EQ(h.out, h.input) << "the samples held back came out at the end";
 }
 
 TEST(QualityCheck, AnUnknownStepIdIsACollectBlockOfItsVariant) {
@@ -406,20 +421,6 @@ TEST(QualityCheck, TwoChecksAtOnceShareNothing) {
     EXPECT_EQ(together->limiter_state, separate->limiter_state);
   }
   EXPECT_NE(sa.signal_level, sb.signal_level);
-}
-
-TEST(QualityCheck, FinishEndsAndResetsTheStream) {
-  bool accepted = false;
-  SRSoundQualityCheck check(&accepted, kPcm16k, 1, false);
-  check.SetProcessingList({{SQC_SILENCE_DETECTOR, 0}, {SQC_COLLECT_SOUND_BLOCK, 0}});
-  const Bytes input = Pcm16(Talk(0.5));
-  const auto n = static_cast<std::int32_t>(input.size());
-  Bytes out;
-  check.ProcessAndForward(input.data(), &n, &out, false);
-  EXPECT_TRUE(check.Finish());
-  const std::int32_t none = 0;
-  ASSERT_TRUE(check.ProcessAndForward(nullptr, &none, &out, false));
-  EXPECT_EQ(out, input) << "the samples held back came out at the end";
 }
 
 }  // namespace

@@ -24,6 +24,17 @@ struct Recorder {
   }
 };
 
+// A scheduler at 1 Hz with the one analysis.
+struct OneAnalysis {
+  OneAnalysis(double length, double hop) : r(length, hop) {
+    frames.Register(r.record);
+    frames.SetRate(1.0);
+    frames.PlaceFrames();
+  }
+  Recorder r;
+  CFrame<float> frames;
+};
+
 std::vector<float> Ramp(int n, float first) {
   std::vector<float> x(static_cast<std::size_t>(n));
   std::iota(x.begin(), x.end(), first);
@@ -31,11 +42,9 @@ std::vector<float> Ramp(int n, float first) {
 }
 
 TEST(FrameScheduler, FrameKIsCentredOnSampleKTimesTheHop) {
-  CFrame<float> frames;
-  Recorder r(5, 2);
-  frames.Register(r.record);
-  frames.SetRate(1.0);
-  frames.PlaceFrames();
+  OneAnalysis one(5, 2);
+  CFrame<float>& frames = one.frames;
+  Recorder& r = one.r;
   const std::vector<float> x = Ramp(12, 1.0f);  // sample i holds i + 1
   frames.Feed(0, static_cast<int>(x.size()), x.data());
   ASSERT_GE(r.frames.size(), 4u);
@@ -84,11 +93,9 @@ TEST(FrameScheduler, ARecordRegisteredTwiceRunsOncePerFrame) {
 }
 
 TEST(FrameScheduler, FeedsOutOfTurnChangeNothing) {
-  Recorder r(4, 2);
-  CFrame<float> frames;
-  frames.Register(r.record);
-  frames.SetRate(1.0);
-  frames.PlaceFrames();
+  OneAnalysis one(4, 2);
+  CFrame<float>& frames = one.frames;
+  Recorder& r = one.r;
   const std::vector<float> x = Ramp(10, 1.0f);
   frames.Feed(0, 10, x.data());
   const auto seen = r.frames;
@@ -100,11 +107,9 @@ TEST(FrameScheduler, FeedsOutOfTurnChangeNothing) {
 }
 
 TEST(FrameScheduler, TheTailRunsEveryFrameThatHoldsARealSample) {
-  Recorder r(6, 2);
-  CFrame<float> frames;
-  frames.Register(r.record);
-  frames.SetRate(1.0);
-  frames.PlaceFrames();
+  OneAnalysis one(6, 2);
+  CFrame<float>& frames = one.frames;
+  Recorder& r = one.r;
   const std::vector<float> x = Ramp(9, 1.0f);
   frames.Feed(0, 9, x.data());
   frames.FeedTail();
