@@ -285,6 +285,19 @@ TEST(QlxCheck, NamesOutsideAsciiReachTheLibraryInItsCodePage) {
   EXPECT_THAT(refused.err, HasSubstr("code page 1252"));
 }
 
+TEST(QlxCheck, ShowsItsProgressOnATerminal) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("quiet.wav");
+  snx_test::WriteAll(path, PcmWav(Le16(Samples(16000 * 10, 0))));
+  std::ostringstream out, err;
+  qlx::Run(std::vector<std::string>{"check", path}, out, err, true);
+  EXPECT_THAT(err.str(), HasSubstr("] 100%\n"));
+  std::ostringstream piped_out, piped_err;
+  qlx::Run(std::vector<std::string>{"check", path}, piped_out, piped_err, false);
+  EXPECT_TRUE(piped_err.str().empty()) << piped_err.str();
+  EXPECT_EQ(piped_out.str(), out.str());
+}
+
 TEST(QlxCheck, WrongUsage) {
   EXPECT_EQ(Qlx({"check"}).status, kExitUsage);
   EXPECT_EQ(Qlx({"check", "a.wav", "b.wav"}).status, kExitUsage);
