@@ -53,8 +53,6 @@ void SRClippingDetector::InputSample16(std::int16_t sample) {
     ++written_;
     ++emitted_;
     ++emitted_samples_;
-    ++since_positive_;
-    ++since_negative_;
     OutputSample16(sample);
     return;
   }
@@ -116,8 +114,6 @@ void SRClippingDetector::ClassifySample(std::int16_t sample) {
   }
   // A run that has just become long enough releases its held samples.
   if (run_length_ == required_run_) EmitRun(required_run_, false);
-  ++since_positive_;
-  ++since_negative_;
 }
 
 void SRClippingDetector::EmitShortRun(std::int32_t count) {
@@ -144,14 +140,14 @@ void SRClippingDetector::EmitSample(bool not_clipped) {
 
 void SRClippingDetector::TrackHalfWave(bool positive) {
   std::int64_t& sum = positive ? positive_sum_ : negative_sum_;
-  std::int64_t& since = positive ? since_positive_ : since_negative_;
+  std::int64_t& at = positive ? positive_at_ : negative_at_;
+  // The sample being classified is sample written_.
+  const std::int64_t spacing = written_ - at;
+  at = written_;
   if (sum == -1) {
     sum = 0;
-    since = 0;
     return;
   }
-  const std::int64_t spacing = since;
-  since = 0;
   if (spacing >= min_period_ && spacing <= static_cast<std::int64_t>(kPeriodRange) * min_period_) {
     ++periods_;
     sum += spacing;
@@ -169,8 +165,8 @@ void SRClippingDetector::Flush() {
   emitted_ = 0;
   write_slot_ = 0;
   emit_slot_ = 0;
-  since_positive_ = 0;
-  since_negative_ = 0;
+  positive_at_ = 0;
+  negative_at_ = 0;
 }
 
 std::int32_t SRClippingDetector::GetDelay(std::int32_t accumulated) const {
@@ -246,8 +242,8 @@ void SRClippingDetector::ResetStatistics() {
   decision_slot_ = 0;
   emitted_samples_ = 0;
   clipped_samples_ = 0;
-  since_positive_ = 0;
-  since_negative_ = 0;
+  positive_at_ = written_;
+  negative_at_ = written_;
   periods_ = 0;
   out_of_range_ = 0;
   positive_sum_ = -1;

@@ -76,8 +76,10 @@ class SRClippingDetector final : public SRSoundOperator {
   std::size_t decision_slot_ = 0;
   std::int64_t emitted_samples_ = 0;
   std::int64_t clipped_samples_ = 0;
-  std::int64_t since_positive_ = 0;
-  std::int64_t since_negative_ = 0;
+  // The sample of the last clipped half-wave of each polarity (or of the
+  // last reset): the spacing of the next one is counted from it.
+  std::int64_t positive_at_ = 0;
+  std::int64_t negative_at_ = 0;
   std::int64_t periods_ = 0;
   std::int64_t positive_sum_ = -1;  // -1 until the first clipped sample of the polarity
   std::int64_t negative_sum_ = -1;

@@ -73,6 +73,7 @@ SRSilenceDetector::SRSilenceDetector(const SRSoundFilterPars& pars, std::unique_
   frames_per_100ms_ = std::max(1, static_cast<std::int32_t>(100.0 / frame_ms));
   const auto ring_frames = static_cast<std::size_t>(look_ahead_ + window_);
   samples_.assign(ring_frames * static_cast<std::size_t>(frame_length_), 0);
+  frame_end_slot_ = static_cast<std::size_t>(frame_length_);
   levels_.assign(ring_frames, 0.0);
   histogram_.assign(kLevelBins, 0.0);
 }
@@ -82,9 +83,10 @@ SRSilenceDetector::~SRSilenceDetector() = default;
 void SRSilenceDetector::InputSample16(std::int16_t sample) {
   energy_ += std::int64_t{sample} * sample;
   samples_[write_slot_] = sample;
-  write_slot_ = NextRingSlot(write_slot_, samples_.size());
-  if (++in_frame_ < frame_length_) return;
-  in_frame_ = 0;
+  // The ring holds whole frames: it wraps only where a frame ends.
+  if (++write_slot_ < frame_end_slot_) return;
+  if (write_slot_ == samples_.size()) write_slot_ = 0;
+  frame_end_slot_ = write_slot_ + static_cast<std::size_t>(frame_length_);
   AddFrameEnergy(static_cast<double>(energy_) / frame_length_);
   energy_ = 0;
 }
@@ -237,7 +239,7 @@ void SRSilenceDetector::StartAfresh() {
   std::fill(histogram_.begin(), histogram_.end(), 0.0);
   write_slot_ = 0;
   read_slot_ = 0;
-  in_frame_ = 0;
+  frame_end_slot_ = static_cast<std::size_t>(frame_length_);
   energy_ = 0;
   frames_written_ = 0;
   frames_counted_ = 0;

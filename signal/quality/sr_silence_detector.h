@@ -79,11 +79,11 @@ class SRSilenceDetector : public SRSoundOperator {
 
   // The ring of samples, whole frames; the frames closed are read from it.
   std::vector<std::int16_t> samples_;
-  // The slots of the next sample written and read, and the samples of the
+  // The slots of the next sample written and read, and the slot behind the
   // frame being written: stepped, not divided out, for every sample.
   std::size_t write_slot_ = 0;
   std::size_t read_slot_ = 0;
-  std::int32_t in_frame_ = 0;
+  std::size_t frame_end_slot_ = 0;
   // The frame's sum of squares, exact (and as a double would hold it for any
   // frame below 2^23 samples).
   std::int64_t energy_ = 0;
