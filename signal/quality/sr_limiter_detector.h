@@ -28,9 +28,10 @@ class SRLimiterDetector final : public SRSoundOperator {
   // Starts a new measurement.
   void ResetStatistics() override;
 
-  const SRLimiterModel& GetModel() const { return *model_; }
+  const SRLimiterModel& GetModel() const { return model_; }
 
  private:
   SRLimiterDPars pars_;
-  std::unique_ptr<SRLimiterModel> model_;
+  // Held in place: every sample reaches it.
+  SRLimiterModel model_;
 };

@@ -1,5 +1,7 @@
 #include "signal/quality/sr_sound_quality_check.h"
 
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -18,7 +20,13 @@ bool CheckTakes(const SRAudioFormat& format) {
 }
 
 std::int16_t LittleEndian16(const std::uint8_t* bytes) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::int16_t sample;
+    std::memcpy(&sample, bytes, sizeof sample);
+    return sample;
+  } else {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
+  }
 }
 
 // The mean of the first results, rounded half up.
