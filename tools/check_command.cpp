@@ -26,9 +26,9 @@
 #include "snxapi/intconv.h"
 #include "snxapi/internal.h"
 #include "snxapi/snx_error.h"
-#include "snxapi/snx_result.h"
 #include "snxapi/wav_file.h"
 #include "tools/commands.h"
+#include "tools/snx_call.h"
 
 namespace qlx {
 namespace {
@@ -45,28 +45,6 @@ constexpr SRQualityThresholds kLimits{20, 1.0, 1.0, 56, 1.5};
 struct Unchecked : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-std::string CodeText(DWORD code) {
-  const std::string_view name = snx::ResultCodeName(code);
-  return (name.empty() ? std::string("SNX code") : std::string(name)) + " (" + std::to_string(code) + ")";
-}
-
-std::string Hex(unsigned value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%04X", value);
-  return text;
-}
-
-// The SNX code that `call` raised, or SNX_OK.
-template <typename Call>
-DWORD Raised(Call&& call) {
-  try {
-    call();
-    return SNX_OK;
-  } catch (const snx::SnxError& e) {
-    return e.code;
-  }
-}
 
 // Where the PCM comes from: a PCM WAV file's data, or coded data decoded.
 class PcmSource {
@@ -92,18 +70,19 @@ class Decoder {
     ECodecType engine = CODEC_TYPE_ACM;
     const DWORD suggest = suggest_conv_format(source, reinterpret_cast<WAVEFORMATEX*>(suggested.data()),
                                               static_cast<DWORD>(suggested.size()), &engine);
-    if (suggest != SNX_OK) throw Unchecked("no decoder for format tag " + Hex(source->wFormatTag) + " here");
+    if (suggest != SNX_OK)
+      throw Unchecked("no decoder for format tag " + Hex(source->wFormatTag, 4) + " here");
     std::memcpy(&pcm_, suggested.data(), sizeof pcm_);
     pcm_.cbSize = 0;
     if (pcm_.wFormatTag != WAVE_FORMAT_PCM) {
-      throw Unchecked("format tag " + Hex(source->wFormatTag) + " does not decode to PCM here");
+      throw Unchecked("format tag " + Hex(source->wFormatTag, 4) + " does not decode to PCM here");
     }
     stream_.eEngine = engine;
     const MMRESULT opened =
         AcmSyncStreamOpen(&stream_.hStream, source, &pcm_, ACM_STREAMOPENF_NONREALTIME, engine);
     if (opened != MMSYSERR_NOERROR) {
       stream_.hStream = nullptr;
-      throw Unchecked("format tag " + Hex(source->wFormatTag) + " cannot be decoded here (codec error " +
+      throw Unchecked("format tag " + Hex(source->wFormatTag, 4) + " cannot be decoded here (codec error " +
                       std::to_string(opened) + ")");
     }
   }
@@ -139,7 +118,7 @@ class Decoder {
 class WavSource final : public PcmSource {
  public:
   explicit WavSource(const std::string& path) {
-    const DWORD opened = Raised([&] { wav_.open_file(path.c_str(), 0); });
+    const DWORD opened = snx::RaisedCode([&] { wav_.open_file(path.c_str(), 0); });
     if (opened != SNX_OK) throw Unchecked("cannot read the WAV file: " + CodeText(opened));
     total_ = wav_.get_data_size();
     const WAVEFORMATEX& format = *wav_.get_format();
@@ -162,7 +141,7 @@ class WavSource final : public PcmSource {
     std::vector<BYTE>& into = decoder_ == nullptr ? out : coded_;
     into.resize(chunk_);
     DWORD read = 0;
-    const DWORD code = Raised([&] { read = wav_.read_data(into.data(), chunk_); });
+    const DWORD code = snx::RaisedCode([&] { read = wav_.read_data(into.data(), chunk_); });
     if (code != SNX_OK) throw Unchecked("reading the data failed: " + CodeText(code));
     into.resize(read);
     done_ += read;
@@ -207,7 +186,8 @@ class DssSource final : public PcmSource {
       DWORD align = 0, size = 0;
       BYTE id = 0;
       DWORD end = 0;
-      const DWORD code = Raised([&] { end = dss_.transfer_from_file_to_buffer(unit, &align, &size, &id); });
+      const DWORD code =
+          snx::RaisedCode([&] { end = dss_.transfer_from_file_to_buffer(unit, &align, &size, &id); });
       if (code != SNX_OK) throw Unchecked("the frames stop early: " + CodeText(code));
       if (end != 0) break;
       coded_.insert(coded_.end(), unit, unit + std::min<DWORD>(align, DSS_MAX_BLOCKALIGN));

@@ -20,20 +20,10 @@
 #include "snxapi/tascora_wav_file.h"
 #include "snxapi/wav_file.h"
 #include "tools/commands.h"
+#include "tools/snx_call.h"
 
 namespace qlx {
 namespace {
-
-std::string Hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-  return text;
-}
-
-std::string CodeText(DWORD code) {
-  const std::string_view name = snx::ResultCodeName(code);
-  return (name.empty() ? std::string("SNX code") : std::string(name)) + " (" + std::to_string(code) + ")";
-}
 
 std::string Milliseconds(double ms) {
   char text[64];
