@@ -413,22 +413,17 @@ void PrintJson(std::ostream& out, const std::string& path, const std::vector<Mea
       << Joined(failing, ", ", true) << "]}\n";
 }
 
+constexpr Option kOptionRows[] = {
+    {"json", 0, "", "print the measures and the verdict as one JSON object"},
+};
+
 }  // namespace
 
-int RunCheck(Context& ctx, std::span<const std::string> args) {
-  bool json = false;
-  std::vector<std::string> files;
-  for (const std::string& a : args) {
-    if (a == "--json") {
-      json = true;
-    } else if (!a.empty() && a[0] == '-' && a != "-") {
-      return ctx.Usage("check: unknown option '" + a + "'");
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.size() != 1) return ctx.Usage("check: one FILE is needed");
-  const std::string& path = files[0];
+const std::span<const Option> kCheckOptions{kOptionRows};
+
+int RunCheck(Context& ctx, const Arguments& args) {
+  const bool json = args.Has("json");
+  const std::string& path = args.operands()[0];
   SRQualitySummary summary;
   try {
     const std::unique_ptr<PcmSource> source = OpenSource(path);

@@ -1,4 +1,7 @@
-// The table of qlx's subcommands. Each command is a function in its own file.
+// The table of qlx's subcommands. Each command is a function in its own file;
+// a new command is a row here (its name, operands, summary, option table,
+// operand count and entry function), and gets its --help and the option
+// parsing from the row.
 #include "tools/commands.h"
 #include "tools/cli.h"
 
@@ -6,15 +9,26 @@ namespace qlx {
 
 std::span<const Command> Commands() {
   static const Command kCommands[] = {
-      {"dictate", "OUT.wav [--from WAV] [--seconds N] [--insert|--overwrite] [--realtime] [--events]",
-       "record a dictation through the audio control on the simulated drivers", RunDictate},
-      {"selfcheck", "", "check that the tool can work on this machine", RunSelfCheck},
-      {"info", "FILE", "show the format, length, headers and markers of a DSS or WAV file", RunInfo},
-      {"registry", "[KEY]", "print the registry store, or the KEY below its root (HKCU\\...), as text",
+      {"dictate", "OUT.wav", "record a dictation through the audio control on the simulated drivers",
+       kDictateOptions, 1, 1, RunDictate},
+      {"selfcheck", "", "check that the tool can work on this machine", {}, 0, 0, RunSelfCheck},
+      {"info",
+       "FILE",
+       "show the format, length, headers and markers of a DSS, WAV or MP3 file",
+       {},
+       1,
+       1,
+       RunInfo},
+      {"registry",
+       "[KEY]",
+       "print the registry store, or the KEY below its root (HKCU\\...), as text",
+       {},
+       0,
+       1,
        RunRegistry},
-      {"check", "[--json] FILE",
+      {"check", "FILE",
        "run the sound quality check on a WAV or DSS file; exit 0 pass, 3 fail, 2 not checked, 1 wrong usage",
-       RunCheck},
+       kCheckOptions, 1, 1, RunCheck},
   };
   return kCommands;
 }

@@ -1,4 +1,5 @@
-// The entry functions of qlx's subcommands, listed in the table of commands.cpp.
+// The entry functions and option tables of qlx's subcommands, listed in the
+// table of commands.cpp.
 #pragma once
 
 #include <span>
@@ -8,11 +9,13 @@
 
 namespace qlx {
 
-int RunDictate(Context& ctx, std::span<const std::string> args);
-int RunSelfCheck(Context& ctx, std::span<const std::string> args);
-int RunInfo(Context& ctx, std::span<const std::string> args);
-int RunRegistry(Context& ctx, std::span<const std::string> args);
-int RunCheck(Context& ctx, std::span<const std::string> args);
+int RunDictate(Context& ctx, const Arguments& args);
+extern const std::span<const Option> kDictateOptions;
+int RunSelfCheck(Context& ctx, const Arguments& args);
+int RunInfo(Context& ctx, const Arguments& args);
+int RunRegistry(Context& ctx, const Arguments& args);
+int RunCheck(Context& ctx, const Arguments& args);
+extern const std::span<const Option> kCheckOptions;
 // The WAV half of `qlx info`.
 int InfoWav(Context& ctx, const std::string& path);
 

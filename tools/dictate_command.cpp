@@ -2,6 +2,8 @@
 // client application would, on the simulated drivers. The microphone hears a
 // WAV file (--from) or a generated voice; the recording runs in virtual time
 // unless --realtime is given; --events prints the control's events.
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "platform/audiodrv/AudioDriverSimulation.h"
 #include "platform/audiodrv/WaveStore.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/hresult.h"
 #include "platform/msgloop/clock.h"
 #include "platform/msgloop/scheduler.h"
 #include "platform/system/win_path.h"
@@ -89,42 +92,28 @@ class EventPrinter final : public IDispatch {
   ULONG references_ = 1;
 };
 
-int ParseOptions(Context& ctx, std::span<const std::string> args, DictateOptions& options) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](const char* name) -> const std::string* {
-      if (i + 1 >= args.size()) return nullptr;
-      (void)name;
-      return &args[++i];
-    };
-    if (a == "--from") {
-      const std::string* v = value("--from");
-      if (v == nullptr) return ctx.Usage("--from needs a WAV file");
-      options.from = *v;
-    } else if (a == "--seconds") {
-      const std::string* v = value("--seconds");
-      char* end = nullptr;
-      options.seconds = v != nullptr ? std::strtod(v->c_str(), &end) : -1;
-      if (v == nullptr || *end != '\0' || !(options.seconds > 0) || options.seconds > 36000) {
-        return ctx.Usage("--seconds needs a number of seconds (up to 36000)");
-      }
-    } else if (a == "--overwrite") {
-      options.overwrite = true;
-    } else if (a == "--insert") {
-      options.overwrite = false;
-    } else if (a == "--realtime") {
-      options.realtime = true;
-    } else if (a == "--events") {
-      options.events = true;
-    } else if (!a.empty() && a[0] == '-') {
-      return ctx.Usage("dictate: unknown option '" + a + "'");
-    } else if (options.output.empty()) {
-      options.output = a;
-    } else {
-      return ctx.Usage("dictate takes one output file");
+constexpr Option kOptionRows[] = {
+    {"from", 0, "WAV", "the microphone hears this PCM WAV file (default: a voice of tones and pauses)"},
+    {"seconds", 0, "N", "record N seconds (default 5, at most 36000)"},
+    {"insert", 0, "", "record in insert mode (the default)"},
+    {"overwrite", 0, "", "record in overwrite mode"},
+    {"realtime", 0, "", "record on the machine's clock instead of in virtual time"},
+    {"events", 0, "", "print the control's events on standard output"},
+};
+
+int ParseOptions(Context& ctx, const Arguments& args, DictateOptions& options) {
+  options.output = args.operands()[0];
+  if (const std::string* from = args.Value("from")) options.from = *from;
+  if (const std::string* seconds = args.Value("seconds")) {
+    char* end = nullptr;
+    options.seconds = std::strtod(seconds->c_str(), &end);
+    if (seconds->empty() || *end != '\0' || !(options.seconds > 0) || options.seconds > 36000) {
+      return ctx.Usage("--seconds needs a number of seconds (up to 36000)");
     }
   }
-  if (options.output.empty()) return ctx.Usage("dictate needs an output file");
+  options.overwrite = args.Last({"insert", "overwrite"}) == "overwrite";
+  options.realtime = args.Has("realtime");
+  options.events = args.Has("events");
   return kExitOk;
 }
 
@@ -147,9 +136,31 @@ int SetUpMicrophone(Context& ctx, const DictateOptions& options) {
   return kExitOk;
 }
 
-std::string ErrorName(HRESULT result) {
-  char name[64];
-  return CQlXAudHelper::GetErrorName(result, name, sizeof name);
+// "could not save sound file (qlxaudCouldNotSaveSoundFile)": the words of a
+// control error are its name's; the general COM errors have texts of their own.
+std::string ErrorText(HRESULT result) {
+  char buffer[64];
+  const std::string name = CQlXAudHelper::GetErrorName(result, buffer, sizeof buffer);
+  if (const char* text = platform::HResultText(result)) {
+    std::string words(text);
+    if (!words.empty() && words.back() == '.') words.pop_back();
+    return words + " (" + name + ")";
+  }
+  std::string_view rest(name);
+  if (rest.substr(0, 6) != "qlxaud") return name;
+  rest.remove_prefix(6);
+  std::string words;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const auto c = static_cast<unsigned char>(rest[i]);
+    const bool upper = std::isupper(c) != 0;
+    const bool next_lower = i + 1 < rest.size() && std::islower(static_cast<unsigned char>(rest[i + 1])) != 0;
+    const bool previous_upper = i > 0 && std::isupper(static_cast<unsigned char>(rest[i - 1])) != 0;
+    // A word starts at a capital that follows a small letter or begins a
+    // word after an abbreviation ("MCIUnspecific").
+    if (i > 0 && upper && (!previous_upper || next_lower)) words += ' ';
+    words += upper && next_lower ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+  }
+  return words + " (" + name + ")";
 }
 
 class Dictation {
@@ -175,7 +186,7 @@ class Dictation {
  private:
   bool Step(HRESULT result, const char* what) {
     if (SUCCEEDED(result)) return true;
-    ctx_.Fail(options_.output, std::string(what) + " failed: " + ErrorName(result));
+    ctx_.Fail(options_.output, std::string(what) + " failed: " + ErrorText(result));
     return false;
   }
 
@@ -186,14 +197,16 @@ class Dictation {
       return kExitFailed;
     if (!Step(audio_->NewFile(), "NewFile")) return kExitFailed;
     if (!Step(audio_->Record(), "Record")) return kExitFailed;
-    const auto total_ms = static_cast<std::uint64_t>(options_.seconds * 1000);
+    // The recording ends on the clock, which a busy machine may let run on
+    // between two steps.
     auto& scheduler = platform::Scheduler::Current();
-    for (std::uint64_t done = 0; done < total_ms;) {
-      const std::uint64_t step = std::min<std::uint64_t>(100, total_ms - done);
-      scheduler.RunFor(step);
-      done += step;
-      ctx_.Progress(static_cast<int>(done * 100 / total_ms));
+    const std::uint64_t start = scheduler.NowMicros();
+    const auto total = static_cast<std::uint64_t>(options_.seconds * 1e6);
+    for (std::uint64_t elapsed = 0; elapsed < total; elapsed = scheduler.NowMicros() - start) {
+      scheduler.RunFor(std::min<std::uint64_t>(100, (total - elapsed + 999) / 1000));
+      ctx_.Progress(static_cast<int>(std::min(total, scheduler.NowMicros() - start) * 100 / total));
     }
+    scheduler.RunPending();
     if (!Step(audio_->Stop(), "Stop")) return kExitFailed;
     scheduler.RunPending();
     LONG length = 0;
@@ -230,7 +243,9 @@ class Dictation {
 
 }  // namespace
 
-int RunDictate(Context& ctx, std::span<const std::string> args) {
+const std::span<const Option> kDictateOptions{kOptionRows};
+
+int RunDictate(Context& ctx, const Arguments& args) {
   DictateOptions options;
   if (const int usage = ParseOptions(ctx, args, options); usage != kExitOk) return usage;
   if (!ctx.MayWrite(options.output, [](const std::string& p) { return std::filesystem::exists(p); })) {

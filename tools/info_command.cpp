@@ -1,11 +1,10 @@
-// qlx info FILE: what a DSS or WAV file holds, as the sound-file library
+// qlx info FILE: what a DSS, WAV or MP3 file holds, as the sound-file library
 // reads it: format, length, headers, INFO subchunks, spoken-instruction
-// markers and what the reader had to mend. Exit status 2 when the file
-// cannot be read as either kind.
+// markers and what the reader had to mend. The kind is told by the file's
+// first bytes. Exit status 2 when the file cannot be read as its kind.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/system/win_path.h"
 #include "snxapi/dss_file.h"
 #include "snxapi/internal.h"
+#include "snxapi/mp3_file.h"
 #include "snxapi/snx_error.h"
 #include "snxapi/snx_result.h"
 #include "snxapi/spoken_instruction_markers.h"
@@ -50,11 +50,38 @@ void PrintMarkers(std::ostream& out, const BYTE* markers) {
   if (count == 0) out << "markers: none\n";
 }
 
-bool LooksLikeDss(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[4] = {};
-  in.read(head, 4);
-  return in.gcount() == 4 && std::memcmp(head + 1, "dss", 3) == 0;
+enum class Kind { kDss, kWav, kMp3, kWma, kUnknown };
+
+// The kind that the first bytes of a file announce.
+Kind KindOf(const BYTE* head, DWORD size) {
+  static constexpr BYTE kAsfHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                          0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+  if (size >= 4 && std::memcmp(head + 1, "dss", 3) == 0) return Kind::kDss;
+  if (size >= 12 && std::memcmp(head, "RIFF", 4) == 0) return Kind::kWav;
+  if (size >= 16 && std::memcmp(head, kAsfHeader, 16) == 0) return Kind::kWma;
+  if (size >= 3 && std::memcmp(head, "ID3", 3) == 0) return Kind::kMp3;
+  if (size >= 4 && snx::ParseMp3FrameHeader(head).valid) return Kind::kMp3;
+  return Kind::kUnknown;
+}
+
+// Reads the first bytes of the file; on failure the reason, in words.
+bool ReadHead(const std::string& path, BYTE* head, DWORD capacity, DWORD* size, std::string* why) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *why = "cannot open: it is a folder";
+    return false;
+  }
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *why = "cannot open: " + Win32ErrorText(GetLastError());
+    return false;
+  }
+  const BOOL read = ReadFile(file, head, capacity, size, nullptr);
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  if (!read) *why = "cannot read: " + Win32ErrorText(error);
+  return read != FALSE;
 }
 
 int InfoDss(Context& ctx, const std::string& path) {
@@ -62,7 +89,7 @@ int InfoDss(Context& ctx, const std::string& path) {
   const DWORD opened =
       dss.create_file(platform::AnsiFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, TRUE);
-  if (opened != SNX_OK) return ctx.Fail(path, "cannot read the DSS file: " + CodeText(opened));
+  if (opened != SNX_OK) return ctx.Fail(path, "cannot read as DSS: " + CodeText(opened));
   std::ostream& out = ctx.out();
   out << "kind: DSS\n";
   WAVEFORMATEX format{};
@@ -195,7 +222,7 @@ void PrintRecorderHeader(std::ostream& out, const std::string& path) {
 int InfoWav(Context& ctx, const std::string& path) {
   CWavFile wav;
   const DWORD opened = snx::RaisedCode([&] { wav.open_file(platform::AnsiFromUtf8(path).c_str(), 0); });
-  if (opened != SNX_OK) return ctx.Fail(path, "cannot read the WAV file: " + CodeText(opened));
+  if (opened != SNX_OK) return ctx.Fail(path, "cannot read as WAV: " + CodeText(opened));
   std::ostream& out = ctx.out();
   out << "kind: " << (wav.IsEncrypted() ? "WAV (scrambled, CBRX)" : "WAV") << "\n";
   PrintFormat(out, *wav.get_format());
@@ -233,15 +260,52 @@ int InfoWav(Context& ctx, const std::string& path) {
   return kExitOk;
 }
 
-int RunInfo(Context& ctx, std::span<const std::string> args) {
-  if (args.size() != 1) return ctx.Usage("info takes one file");
-  const std::string& path = args[0];
-  if (!std::ifstream(path, std::ios::binary)) return ctx.Fail(path, "cannot open the file");
+int InfoMp3(Context& ctx, const std::string& path) {
+  CMp3File mp3;
+  const DWORD opened =
+      mp3.create_file(platform::AnsiFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (opened != SNX_OK) return ctx.Fail(path, "cannot read as MP3: " + CodeText(opened));
+  std::ostream& out = ctx.out();
+  out << "kind: MP3\n";
+  WAVEFORMATEX format{};
+  if (mp3.read_format(&format, sizeof format) == SNX_OK) PrintFormat(out, format);
+  out << "bit rate: ";
+  if (mp3.is_variable_bit_rate()) {
+    out << mp3.min_bit_rate() << " to " << mp3.max_bit_rate() << " kbit/s (variable)\n";
+  } else {
+    out << mp3.min_bit_rate() << " kbit/s\n";
+  }
+  out << "frames: " << mp3.total_frames() << " of " << mp3.frame_duration_ms() << " ms\n";
+  out << "length: " << Milliseconds(mp3.length_ms()) << "\n";
+  return kExitOk;
+}
+
+int RunInfo(Context& ctx, const Arguments& args) {
+  const std::string& path = args.operands()[0];
   // The library takes names in the ANSI code page, as the A functions do.
-  if (std::string ansi; !platform::AnsiFromUtf8(path, &ansi))
+  std::string ansi;
+  if (!platform::AnsiFromUtf8(path, &ansi))
     return ctx.Fail(path, "the name has characters outside code page 1252");
+  BYTE head[16] = {};
+  DWORD size = 0;
+  std::string why;
+  if (!ReadHead(ansi, head, sizeof head, &size, &why)) return ctx.Fail(path, why);
+  const Kind kind = KindOf(head, size);
+  if (kind == Kind::kUnknown) return ctx.Fail(path, "not a WAV, DSS, MP3 or WMA file");
   ctx.out() << "file: " << path << "\n";
-  if (LooksLikeDss(path)) return InfoDss(ctx, path);
+  switch (kind) {
+    case Kind::kDss:
+      return InfoDss(ctx, path);
+    case Kind::kMp3:
+      return InfoMp3(ctx, path);
+    case Kind::kWma:
+      ctx.out() << "kind: WMA\n";
+      return ctx.Fail(path, "cannot read as WMA: qlx info does not read WMA files");
+    case Kind::kWav:
+    case Kind::kUnknown:
+      break;
+  }
   return InfoWav(ctx, path);
 }
 

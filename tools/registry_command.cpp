@@ -160,10 +160,9 @@ LSTATUS PrintKey(std::ostream& out, HKEY key, const std::string& path, bool head
 }
 
 std::string Describe(LSTATUS r) {
-  if (r == static_cast<LSTATUS>(ERROR_BADDB)) return "the registry store is damaged; it was left as it is";
-  if (r == static_cast<LSTATUS>(ERROR_ACCESS_DENIED))
-    return "the registry store cannot be read: access denied";
-  return "the registry store cannot be read (error " + std::to_string(r) + ")";
+  const auto error = static_cast<DWORD>(r);
+  if (error == ERROR_BADDB) return "the registry store is damaged; it was left as it is (ERROR_BADDB)";
+  return "the registry store cannot be read: " + Win32ErrorText(error);
 }
 
 // Splits "ROOT\path" (a root's full or short name, any case) into the root
@@ -184,10 +183,10 @@ const Root* FindRoot(const std::string& text, std::string& below) {
 
 }  // namespace
 
-int RunRegistry(Context& ctx, std::span<const std::string> args) {
-  if (args.size() > 1) return ctx.Usage("registry takes at most one key");
+int RunRegistry(Context& ctx, const Arguments& args) {
+  const std::span<const std::string> keys = args.operands();
   const std::string folder = platform::RegistryFolder();
-  if (args.empty()) {
+  if (keys.empty()) {
     for (const Root& root : kRoots) {
       const LSTATUS r = PrintKey(ctx.out(), root.key, std::string(root.name), false);
       if (r != ERROR_SUCCESS) return ctx.Fail(folder, Describe(r));
@@ -195,13 +194,13 @@ int RunRegistry(Context& ctx, std::span<const std::string> args) {
     return kExitOk;
   }
   std::string below;
-  const Root* root = FindRoot(args[0], below);
+  const Root* root = FindRoot(keys[0], below);
   if (!root)
     return ctx.Usage(
         "registry: a key begins with HKEY_CLASSES_ROOT, HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE");
   HKEY key = nullptr;
   const LSTATUS r = RegOpenKeyExA(root->key, below.c_str(), 0, KEY_READ, &key);
-  if (r == static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND)) return ctx.Fail(args[0], "no such key");
+  if (r == static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND)) return ctx.Fail(keys[0], "no such key");
   if (r != ERROR_SUCCESS) return ctx.Fail(folder, Describe(r));
   Key guard(key);
   std::string path(root->name);

@@ -123,12 +123,12 @@ TEST_P(QlxRegistryFailures, ReportOnStandardError) {
   EXPECT_THAT(r.err, HasSubstr(GetParam().message));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QlxRegistryFailures,
-                         ::testing::Values(
-                             FailureCase{
-                                 {"registry", "HKCU\\Absent"}, kExitFailed, "qlx: HKCU\\Absent: no such key"},
-                             FailureCase{{"registry", "HKEY_USERS\\x"}, kExitUsage, "a key begins with"},
-                             FailureCase{{"registry", "a", "b"}, kExitUsage, "at most one key"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QlxRegistryFailures,
+    ::testing::Values(
+        FailureCase{{"registry", "HKCU\\Absent"}, kExitFailed, "qlx: HKCU\\Absent: no such key"},
+        FailureCase{{"registry", "HKEY_USERS\\x"}, kExitUsage, "a key begins with"},
+        FailureCase{{"registry", "a", "b"}, kExitUsage, "registry takes at most one argument ([KEY])"}));
 
 TEST_F(QlxRegistry, DamagedStoreIsReportedAndLeftAlone) {
   Set(HKEY_CURRENT_USER, "Present", "v", REG_SZ, std::string("a\0", 2));

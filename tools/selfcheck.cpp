@@ -32,8 +32,7 @@ bool CheckTemporaryFolder(Context& ctx) {
 
 }  // namespace
 
-int RunSelfCheck(Context& ctx, std::span<const std::string> args) {
-  if (!args.empty()) return ctx.Usage("selfcheck takes no arguments");
+int RunSelfCheck(Context& ctx, const Arguments&) {
   if (!CheckTemporaryFolder(ctx)) return kExitFailed;
   ctx.out() << "temporary folder: ok\n";
   ctx.out() << "selfcheck: ok\n";

@@ -12,10 +12,13 @@
 
 namespace qlx {
 
-// "SNX_ERR_READ_FILE (16)": the code's name, or "SNX code", and its number.
+// "reading failed or a wanted chunk is missing (SNX_ERR_READ_FILE)": the
+// code's words and name from the library's table of codes.
 inline std::string CodeText(DWORD code) {
-  const std::string_view name = snx::ResultCodeName(code);
-  return (name.empty() ? std::string("SNX code") : std::string(name)) + " (" + std::to_string(code) + ")";
+  for (const snx::ResultCodeInfo& info : snx::ResultCodes()) {
+    if (info.code == code) return std::string(info.meaning) + " (" + std::string(info.name) + ")";
+  }
+  return "SNX code " + std::to_string(code);
 }
 
 // "0x0121" with `digits` hexadecimal digits.

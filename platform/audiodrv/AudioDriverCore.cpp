@@ -535,14 +535,20 @@ void AudioDriverCore::Start(AudioInstance& instance, Action action, bool notify,
   if (action == Action::kRecord) sim.recordedOn.push_back(instance.inputDevice);
   StatusChange(instance, command, action == Action::kRecord);
   const UINT id = instance.id;
-  instance.tick = scheduler.ScheduleAfter(kTickMicros, [this, id] { Tick(id); });
+  instance.lastTickMicros = now;
+  instance.nextTickMicros = now + kTickMicros;
+  instance.tick = scheduler.Schedule(instance.nextTickMicros, [this, id] { Tick(id); });
 }
 
 void AudioDriverCore::Tick(UINT device_id) {
   AudioInstance* instance = Find(device_id);
   if (instance == nullptr || instance->action == Action::kNone) return;
+  auto& scheduler = platform::Scheduler::Current();
+  const std::uint64_t now = scheduler.NowMicros();
+  const double seconds = static_cast<double>(now - instance->lastTickMicros) / 1e6;
+  instance->lastTickMicros = now;
   const double rate = instance->action == Action::kPlay ? PlaybackRate() : 1.0;
-  const double exact = instance->file.format.rate * (kTickMs / 1000.0) * rate + instance->carry;
+  const double exact = instance->file.format.rate * seconds * rate + instance->carry;
   const auto budget = static_cast<std::size_t>(exact);
   instance->carry = exact - static_cast<double>(budget);
   switch (instance->action) {
@@ -560,8 +566,10 @@ void AudioDriverCore::Tick(UINT device_id) {
   }
   instance = Find(device_id);  // a notification's handler may have closed it
   if (instance == nullptr || instance->action == Action::kNone) return;
-  instance->tick =
-      platform::Scheduler::Current().ScheduleAfter(kTickMicros, [this, device_id] { Tick(device_id); });
+  do {
+    instance->nextTickMicros += kTickMicros;
+  } while (instance->nextTickMicros <= now);
+  instance->tick = scheduler.Schedule(instance->nextTickMicros, [this, device_id] { Tick(device_id); });
 }
 
 void AudioDriverCore::ReportProgress(AudioInstance& instance, std::uint64_t now, int level, bool input) {

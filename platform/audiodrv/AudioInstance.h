@@ -52,6 +52,11 @@ struct AudioInstance {
   std::size_t windTarget = 0;
   DWORD lastNotifyError = 0;
   platform::Scheduler::TaskId tick = 0;
+  // Ticks fall due every 10 ms from the start; each handles the time since
+  // the one before, so a late tick (a busy machine on the real clock) loses
+  // no sound.
+  std::uint64_t lastTickMicros = 0;
+  std::uint64_t nextTickMicros = 0;
   std::uint64_t nextPosLenMicros = 0;
   std::uint64_t nextLevelMicros = 0;
   double carry = 0;  // fractional samples between ticks
