@@ -84,3 +84,17 @@ TEST_F(QlxDictate, ExistingOutputNeedsOverwriteAndBadArgumentsAreUsageErrors) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+TEST_F(QlxDictate, OptionsMayFollowTheFile) {
+  std::ofstream(Out("taken.wav")) << "keep";
+  ASSERT_EQ(Run({"dictate", Out("taken.wav"), "--seconds", "1", "-y", "--overwrite", "-q"}), kExitOk)
+      << err_.str();
+  EXPECT_EQ(fs::file_size(Out("taken.wav")), 44u + 32000u + 300u);
+  EXPECT_TRUE(err_.str().empty()) << "-q after the file silences the note";
+}
+
+}  // namespace
+}  // namespace qlx

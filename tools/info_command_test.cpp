@@ -238,3 +238,49 @@ TEST(QlxInfo, RecorderHeaderOfAPortableRecorderFile) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Ten MPEG-1 layer 3 frames of 128 kbit/s at 44100 Hz, mono, no padding:
+// 417 bytes each, header included.
+Bytes Mp3Frames() {
+  Bytes frames;
+  for (int i = 0; i < 10; ++i) {
+    const Bytes frame = Concat({Bytes{0xFF, 0xFB, 0x90, 0xC0}, Bytes(413, 0)});
+    frames.insert(frames.end(), frame.begin(), frame.end());
+  }
+  return frames;
+}
+
+TEST(QlxInfo, AnMp3FileIsToldByItsBytes) {
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("named-like.wav");
+  snx_test::WriteAll(path, Mp3Frames());
+  const Outcome r = Info({"info", path});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("kind: MP3\n"));
+  EXPECT_THAT(r.out, HasSubstr("tag 0x0055, 1 channel(s), 44100 Hz"));
+  EXPECT_THAT(r.out, HasSubstr("bit rate: 128 kbit/s\n"));
+  EXPECT_THAT(r.out, HasSubstr("frames: 10 of "));
+}
+
+TEST(QlxInfo, FailuresSayWhyInWords) {
+  snx_test::ScratchFolder dir;
+  snx_test::WriteAll(dir.File("text.wav"), Bytes(100, 'x'));
+  EXPECT_EQ(Info({"info", dir.File("text.wav")}).err,
+            "qlx: " + dir.File("text.wav") + ": not a WAV, DSS, MP3 or WMA file\n");
+  snx_test::WriteAll(dir.File("bad.wav"), snx_test::Riff("WAVE", {snx_test::Chunk("data", Bytes(8, 1))}));
+  const Outcome bad = Info({"info", dir.File("bad.wav")});
+  EXPECT_EQ(bad.status, kExitFailed);
+  EXPECT_THAT(bad.err,
+              ::testing::MatchesRegex("qlx: .*bad.wav: cannot read as WAV: [a-z].* \\(SNX_[A-Z_]+\\)\n"));
+  const Outcome missing = Info({"info", dir.File("none.wav")});
+  EXPECT_EQ(missing.err,
+            "qlx: " + dir.File("none.wav") + ": cannot open: No such file (ERROR_FILE_NOT_FOUND)\n");
+  const std::string folder = dir.File("");
+  EXPECT_EQ(Info({"info", folder}).err, "qlx: " + folder + ": cannot open: it is a folder\n");
+}
+
+}  // namespace
+}  // namespace qlx
