@@ -4,7 +4,7 @@
 #              [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 #
 # Sources are the folder's *.cpp files (RECURSE: its sub folders' too), tests
-# (*_test.cpp) excepted. A folder without sources yet is an INTERFACE library.
+# (*_test.cpp) excepted. A SHARED library is installed with the tool. A folder without sources yet is an INTERFACE library.
 # The tests of the folder form one program, <target>_tests, run by ctest.
 function(ql_library target)
   cmake_parse_arguments(QL "SHARED;FP_STRICT;RECURSE" "OUTPUT_NAME" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
@@ -28,6 +28,9 @@ function(ql_library target)
   if(sources)
     if(QL_SHARED)
       add_library(${target} SHARED ${sources})
+      # Shared libraries are what the tool and the module load: installed
+      # beside them.
+      install(TARGETS ${target} LIBRARY DESTINATION ${QL_INSTALL_DIR})
     else()
       add_library(${target} STATIC ${sources})
     endif()
