@@ -1,5 +1,7 @@
-// Reading a 100 MB PCM WAV file: CWavFile against libsndfile, the same read
-// size for both, in the same run.
+// Reading a 100 MB PCM WAV file (52 minutes of 16 kHz speech): CWavFile
+// against libsndfile, the same read size for both, in the same run, from
+// 4 KiB to 1 MiB a call; libsndfile both as raw bytes (sf_read_raw) and as
+// frames (sf_readf_short, the same bytes a call).
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
@@ -70,7 +72,30 @@ void BM_Sndfile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDataBytes);
 }
 
-BENCHMARK(BM_CWavFile)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sndfile)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
+void BM_SndfileFrames(benchmark::State& state) {
+  const std::string& path = TestFile();
+  std::vector<short> buffer(static_cast<size_t>(state.range(0)) / sizeof(short));
+  for (auto _ : state) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    size_t total = 0;
+    for (sf_count_t n;
+         (n = sf_readf_short(file, buffer.data(), static_cast<sf_count_t>(buffer.size()))) > 0;) {
+      total += static_cast<size_t>(n) * sizeof(short);
+    }
+    sf_close(file);
+    if (total != kDataBytes) state.SkipWithError("short read");
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDataBytes);
+}
+
+// 4 KiB to 1 MiB a call, each size for all three in turn.
+void CallSizes(benchmark::internal::Benchmark* b) {
+  b->RangeMultiplier(2)->Range(4096, 1 << 20)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_CWavFile)->Apply(CallSizes);
+BENCHMARK(BM_Sndfile)->Apply(CallSizes);
+BENCHMARK(BM_SndfileFrames)->Apply(CallSizes);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The file layer against the C library on the same file: sequential reads in
-// the 16384-byte blocks of the safe copy, and the cost of an open with share
-// modes against a plain open.
+// the 16384-byte blocks of the safe copy (also while another handle holds a
+// byte-range lock, when every read must look for it), and the cost of an
+// open with share modes against a plain open.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,7 +31,7 @@ const std::string& BenchFile() {
   return path;
 }
 
-void BM_ReadFileBlocks(benchmark::State& state) {
+void ReadAllBlocks(benchmark::State& state) {
   std::vector<char> block(kBlock);
   for (auto _ : state) {
     HANDLE file =
@@ -42,7 +43,21 @@ void BM_ReadFileBlocks(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
+
+void BM_ReadFileBlocks(benchmark::State& state) {
+  ReadAllBlocks(state);
+}
 BENCHMARK(BM_ReadFileBlocks);
+
+void BM_ReadFileBlocksWhileLocked(benchmark::State& state) {
+  HANDLE holder =
+      CreateFileA(BenchFile().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (!LockFile(holder, kFileSize, 0, 1, 0)) state.SkipWithError("no lock");  // the byte after the end
+  ReadAllBlocks(state);
+  UnlockFile(holder, kFileSize, 0, 1, 0);
+  CloseHandle(holder);
+}
+BENCHMARK(BM_ReadFileBlocksWhileLocked);
 
 void BM_FreadBlocksUnbuffered(benchmark::State& state) {
   std::vector<char> block(kBlock);
