@@ -14,7 +14,7 @@ std::span<const Command> Commands() {
       {"selfcheck", "", "check that the tool can work on this machine", {}, 0, 0, RunSelfCheck},
       {"info",
        "FILE",
-       "show the format, length, headers and markers of a DSS, WAV or MP3 file",
+       "show the format, length, headers and markers of a DSS, WAV, MP3 or WMA file",
        {},
        1,
        1,

@@ -1,4 +1,4 @@
-// qlx info FILE: what a DSS, WAV or MP3 file holds, as the sound-file library
+// qlx info FILE: what a DSS, WAV, MP3 or WMA file holds, as the sound-file library
 // reads it: format, length, headers, INFO subchunks, spoken-instruction
 // markers and what the reader had to mend. The kind is told by the file's
 // first bytes. Exit status 2 when the file cannot be read as its kind.
@@ -19,6 +19,7 @@
 #include "snxapi/spoken_instruction_markers.h"
 #include "snxapi/tascora_wav_file.h"
 #include "snxapi/wav_file.h"
+#include "snxapi/wma_file.h"
 #include "tools/commands.h"
 #include "tools/snx_call.h"
 
@@ -281,6 +282,23 @@ int InfoMp3(Context& ctx, const std::string& path) {
   return kExitOk;
 }
 
+int InfoWma(Context& ctx, const std::string& path) {
+  CWmaFile wma;
+  const DWORD opened = wma.open_file(path.c_str());
+  if (opened != SNX_OK) return ctx.Fail(path, "cannot read as WMA: " + CodeText(opened));
+  std::ostream& out = ctx.out();
+  out << "kind: WMA" << (wma.is_two_channel() ? " (two channels, the first one read)" : "") << "\n";
+  WAVEFORMATEX format{};
+  if (wma.read_format(&format, sizeof format) == SNX_OK) PrintFormat(out, format);
+  DWORD bytes = 0;
+  const DWORD measured = wma.ascertain_data_length(&bytes);
+  if (measured != SNX_OK) return ctx.Fail(path, "cannot decode: " + CodeText(measured));
+  out << "data: " << bytes << " bytes decoded\n";
+  if (format.nAvgBytesPerSec != 0)
+    out << "length: " << Milliseconds(1000.0 * bytes / format.nAvgBytesPerSec) << "\n";
+  return kExitOk;
+}
+
 int RunInfo(Context& ctx, const Arguments& args) {
   const std::string& path = args.operands()[0];
   // The library takes names in the ANSI code page, as the A functions do.
@@ -300,8 +318,7 @@ int RunInfo(Context& ctx, const Arguments& args) {
     case Kind::kMp3:
       return InfoMp3(ctx, path);
     case Kind::kWma:
-      ctx.out() << "kind: WMA\n";
-      return ctx.Fail(path, "cannot read as WMA: qlx info does not read WMA files");
+      return InfoWma(ctx, path);
     case Kind::kWav:
     case Kind::kUnknown:
       break;

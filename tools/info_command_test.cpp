@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/acm/mp3_test_util.h"
 #include "snxapi/snx_test_util.h"
 #include "snxapi/wav_test_util.h"
 #include "tools/cli.h"
@@ -263,6 +264,18 @@ TEST(QlxInfo, AnMp3FileIsToldByItsBytes) {
   EXPECT_THAT(r.out, HasSubstr("tag 0x0055, 1 channel(s), 44100 Hz"));
   EXPECT_THAT(r.out, HasSubstr("bit rate: 128 kbit/s\n"));
   EXPECT_THAT(r.out, HasSubstr("frames: 10 of "));
+}
+
+TEST(QlxInfo, AWmaFileIsDecodedToTellItsLength) {
+  if (!mp3_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  snx_test::ScratchFolder dir;
+  const std::string path = dir.File("memo.wma");
+  ASSERT_TRUE(mp3_test::EncodeWithFfmpeg(path, 16000, 1, 2.0, "-c:a wmav2"));
+  const Outcome r = Info({"info", path});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("kind: WMA\n"));
+  EXPECT_THAT(r.out, HasSubstr("tag 0x0001, 1 channel(s), 16000 Hz"));
+  EXPECT_THAT(r.out, ::testing::ContainsRegex("length: (1\\.9|2\\.0)[0-9]* s"));
 }
 
 TEST(QlxInfo, FailuresSayWhyInWords) {
