@@ -18,6 +18,15 @@ if(QL_WERROR)
   target_compile_options(ql_warnings INTERFACE -Werror)
 endif()
 
+# Test programs read whole files through std::istreambuf_iterator, which GCC's
+# optimiser (12 and 13) reports as a possible null dereference inside
+# libstdc++; the libraries keep the warning.
+add_library(ql_test_warnings INTERFACE)
+target_link_libraries(ql_test_warnings INTERFACE ql_warnings)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(ql_test_warnings INTERFACE -Wno-null-dereference)
+endif()
+
 if(QL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

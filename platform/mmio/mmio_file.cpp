@@ -12,13 +12,19 @@ namespace {
 // ReadFile and WriteFile take 32-bit counts.
 constexpr std::size_t kMaxTransfer = 0x40000000;
 
-bool MoveTo(HANDLE file, std::uint64_t offset) {
+}  // namespace
+
+bool MmioFile::MoveTo(std::uint64_t offset) {
+  if (file_pointer_ == offset) return true;  // a sequential read or write: the pointer is there
   LARGE_INTEGER distance;
   distance.QuadPart = static_cast<LONGLONG>(offset);
-  return SetFilePointerEx(file, distance, nullptr, FILE_BEGIN) != FALSE;
+  if (SetFilePointerEx(file_, distance, nullptr, FILE_BEGIN) == FALSE) {
+    file_pointer_ = kPointerUnknown;
+    return false;
+  }
+  file_pointer_ = offset;
+  return true;
 }
-
-}  // namespace
 
 MmioFile::MmioFile(HANDLE file, bool writable, DWORD buffer_size)
     : file_(file), writable_(writable), buffer_(buffer_size) {}
@@ -42,31 +48,39 @@ bool MmioFile::Size(std::uint64_t& size) {
 }
 
 std::int64_t MmioFile::ReadDirect(std::uint64_t offset, void* buffer, std::size_t count) {
-  if (!MoveTo(file_, offset)) return -1;
+  if (!MoveTo(offset)) return -1;
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
     DWORD got = 0;
     const auto want = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
-    if (!ReadFile(file_, out + done, want, &got, nullptr)) return -1;
+    if (!ReadFile(file_, out + done, want, &got, nullptr)) {
+      file_pointer_ = kPointerUnknown;
+      return -1;
+    }
     if (got == 0) break;
     done += got;
   }
+  file_pointer_ = offset + done;
   return static_cast<std::int64_t>(done);
 }
 
 bool MmioFile::WriteDirect(std::uint64_t offset, const void* buffer, std::size_t count) {
   // The read buffer may hold the old bytes.
   buffer_length_ = 0;
-  if (!MoveTo(file_, offset)) return false;
+  if (!MoveTo(offset)) return false;
   const auto* in = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
     DWORD put = 0;
     const auto want = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
-    if (!WriteFile(file_, in + done, want, &put, nullptr) || put == 0) return false;
+    if (!WriteFile(file_, in + done, want, &put, nullptr) || put == 0) {
+      file_pointer_ = kPointerUnknown;
+      return false;
+    }
     done += put;
   }
+  file_pointer_ = offset + done;
   return true;
 }
 
@@ -78,6 +92,10 @@ std::int64_t MmioFile::Read(void* buffer, std::size_t count) {
   }
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
+  // A read of half the buffer or more takes what the buffer holds and the
+  // rest straight from the file: refilling the buffer for it would copy
+  // every byte twice, since the data seldom start on the buffer's border.
+  const bool large = count >= buffer_.size() / 2;
   while (done < count) {
     const bool inside = position_ >= buffer_start_ && position_ < buffer_start_ + buffer_length_;
     if (inside) {
@@ -88,8 +106,7 @@ std::int64_t MmioFile::Read(void* buffer, std::size_t count) {
       position_ += n;
       continue;
     }
-    if (count - done >= buffer_.size()) {
-      // A large read goes straight into the caller's memory.
+    if (large || count - done >= buffer_.size()) {
       const std::int64_t got = ReadDirect(position_, out + done, count - done);
       if (got < 0) return done ? static_cast<std::int64_t>(done) : -1;
       done += static_cast<std::size_t>(got);
@@ -122,7 +139,7 @@ bool MmioFile::Write(const void* buffer, std::size_t count) {
 
 bool MmioFile::Truncate(std::uint64_t offset) {
   buffer_length_ = 0;
-  return writable_ && MoveTo(file_, offset) && SetEndOfFile(file_) != FALSE;
+  return writable_ && MoveTo(offset) && SetEndOfFile(file_) != FALSE;
 }
 
 bool MmioFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t count) {

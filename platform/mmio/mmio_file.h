@@ -58,6 +58,8 @@ class MmioFile {
   bool WasCreated(std::uint64_t data_offset) const { return created_.count(data_offset) != 0; }
 
  private:
+  // Puts the system file pointer at `offset`, unless it is known to be there.
+  bool MoveTo(std::uint64_t offset);
   std::int64_t ReadDirect(std::uint64_t offset, void* buffer, std::size_t count);
   bool WriteDirect(std::uint64_t offset, const void* buffer, std::size_t count);
 
@@ -66,6 +68,9 @@ class MmioFile {
   bool writable_;
   bool from_handle_ = false;
   std::uint64_t position_ = 0;
+  // Where the system file pointer is (only this object moves it).
+  static constexpr std::uint64_t kPointerUnknown = ~std::uint64_t{0};
+  std::uint64_t file_pointer_ = kPointerUnknown;
   std::vector<char> buffer_;        // empty when unbuffered
   std::uint64_t buffer_start_ = 0;  // file offset of buffer_[0]
   std::size_t buffer_length_ = 0;   // valid bytes in buffer_

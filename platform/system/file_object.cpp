@@ -127,6 +127,7 @@ DWORD FileObject::Open(const FileOpenRequest& request, std::shared_ptr<FileObjec
   object->append_only_ = append_only;
   object->delete_on_close_ = delete_on_close;
   object->lock_fd_writable_ = (flags & O_ACCMODE) == O_RDWR;
+  object->range_locks_ = RangeLockCount(fd);
   if ((flags & O_DIRECTORY) == 0) {
     const DWORD share_error = object->PrepareLocks(access, DeniedBy(request.share_mode));
     if (share_error != ERROR_SUCCESS) {
@@ -162,6 +163,7 @@ DWORD FileObject::PrepareLocks(const ShareAccess& access, const ShareAccess& den
 }
 
 FileObject::~FileObject() {
+  range_locks_.Remove(locked_.size());  // closing the descriptors lets them go
   if (delete_on_close_) ::unlink(native_path_.c_str());
 }
 
@@ -173,7 +175,10 @@ DWORD FileObject::Read(void* buffer, DWORD count, DWORD* done) {
   *done = 0;
   if (!access_.read) return ERROR_ACCESS_DENIED;
   if (count == 0) return ERROR_SUCCESS;
-  if (CheckRangeFree(lock_fd(), position_, count, false) != ERROR_SUCCESS) return ERROR_LOCK_VIOLATION;
+  if (range_locks_.OthersMayHold(locked_.size()) &&
+      CheckRangeFree(lock_fd(), position_, count, false) != ERROR_SUCCESS) {
+    return ERROR_LOCK_VIOLATION;
+  }
   auto* bytes = static_cast<char*>(buffer);
   while (*done < count) {
     ssize_t got = ::pread(data_fd_.get(), bytes + *done, count - *done, position_);
@@ -196,7 +201,10 @@ DWORD FileObject::Write(const void* buffer, DWORD count, DWORD* done) {
     struct stat info {};
     if (::fstat(data_fd_.get(), &info) == 0) position_ = info.st_size;
   }
-  if (CheckRangeFree(lock_fd(), position_, count, true) != ERROR_SUCCESS) return ERROR_LOCK_VIOLATION;
+  if (range_locks_.OthersMayHold(locked_.size()) &&
+      CheckRangeFree(lock_fd(), position_, count, true) != ERROR_SUCCESS) {
+    return ERROR_LOCK_VIOLATION;
+  }
   const auto* bytes = static_cast<const char*>(buffer);
   while (*done < count) {
     // With O_APPEND the kernel writes at the end whatever the offset says.
@@ -269,6 +277,7 @@ DWORD FileObject::Lock(std::uint64_t offset, std::uint64_t length) {
   const DWORD error = LockRange(lock_fd(), offset, length);
   if (error != ERROR_SUCCESS) return error;
   locked_.emplace_back(offset, length);
+  range_locks_.Add(1);
   return ERROR_SUCCESS;
 }
 
@@ -279,6 +288,7 @@ DWORD FileObject::Unlock(std::uint64_t offset, std::uint64_t length) {
   const DWORD error = UnlockRange(lock_fd(), offset, length);
   if (error != ERROR_SUCCESS) return error;
   locked_.erase(it);
+  range_locks_.Remove(1);
   return ERROR_SUCCESS;
 }
 

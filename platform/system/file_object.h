@@ -65,6 +65,7 @@ class FileObject final : public KernelObject {
   bool append_only_ = false;
   bool delete_on_close_ = false;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> locked_;  // this handle's LockFile ranges
+  RangeLockCount range_locks_;  // every handle's of this file, so that I/O asks only while there are some
 };
 
 // The FILETIME (100 ns since 1601) of a native time.

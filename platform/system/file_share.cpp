@@ -1,8 +1,13 @@
 #include "platform/system/file_share.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <functional>
 
 #include "platform/system/errno_map.h"
 #include "platform/system/unique_fd.h"
@@ -59,7 +64,57 @@ bool ClampRange(std::uint64_t offset, std::uint64_t length, std::int64_t* start,
   return true;
 }
 
+// The counters of RangeLockCount: one page shared by this user's processes.
+constexpr std::size_t kRangeLockCounters = 1024;
+static_assert(std::atomic_ref<std::uint32_t>::is_always_lock_free);
+
+std::uint32_t* MapRangeLockCounters() {
+  const std::string name = "/ql-range-locks-" + std::to_string(::geteuid());
+  const std::size_t size = kRangeLockCounters * sizeof(std::uint32_t);
+  UniqueFd fd(::shm_open(name.c_str(), O_RDWR | O_CREAT, 0600));
+  if (!fd.valid()) return nullptr;
+  // An object that another user made first could be read or steered by
+  // them: then the counts stay unknown.
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+    return nullptr;
+  if (info.st_size < static_cast<off_t>(size) && ::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
+    return nullptr;
+  }
+  void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
+  return memory == MAP_FAILED ? nullptr : static_cast<std::uint32_t*>(memory);
+}
+
+std::uint32_t* RangeLockCounters() {
+  static std::uint32_t* const counters = MapRangeLockCounters();
+  return counters;
+}
+
 }  // namespace
+
+RangeLockCount::RangeLockCount(int fd) {
+  std::uint32_t* counters = RangeLockCounters();
+  struct stat info {};
+  if (counters == nullptr || ::fstat(fd, &info) != 0) return;
+  const std::size_t hash = std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(info.st_ino)) ^
+                           (std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(info.st_dev)) << 1);
+  counter_ = &counters[hash % kRangeLockCounters];
+}
+
+bool RangeLockCount::OthersMayHold(std::size_t own) const {
+  if (counter_ == nullptr) return true;
+  return std::atomic_ref<std::uint32_t>(*counter_).load(std::memory_order_acquire) > own;
+}
+
+void RangeLockCount::Add(std::size_t ranges) {
+  if (counter_ != nullptr)
+    std::atomic_ref<std::uint32_t>(*counter_).fetch_add(static_cast<std::uint32_t>(ranges));
+}
+
+void RangeLockCount::Remove(std::size_t ranges) {
+  if (counter_ != nullptr)
+    std::atomic_ref<std::uint32_t>(*counter_).fetch_sub(static_cast<std::uint32_t>(ranges));
+}
 
 DWORD ClaimShareAccess(int fd, ShareAccess access, ShareAccess denied) {
   const struct {

@@ -10,6 +10,7 @@
 // LockFile stay below the marker area.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -50,5 +51,29 @@ DWORD UnlockRange(int fd, std::uint64_t offset, std::uint64_t length);
 // ERROR_LOCK_VIOLATION when another handle's lock covers part of the range
 // that this handle wants to read (`for_write` false) or write.
 DWORD CheckRangeFree(int fd, std::int64_t offset, std::uint64_t length, bool for_write);
+
+// How many byte ranges the handles of one file hold locked, counted in
+// memory that every process of this user maps, so that a read or write asks
+// the system about other handles' locks (CheckRangeFree) only while some
+// handle of the file holds one. Files share counters by a hash of their
+// identity: a file that shares one with a locked file only pays the question.
+// Without that memory, or for a descriptor that cannot be identified, the
+// count is unknown and every read and write asks. A process that dies with
+// locks held leaves its counts behind, which again costs only the question.
+class RangeLockCount {
+ public:
+  RangeLockCount() = default;
+  explicit RangeLockCount(int fd);  // the file behind `fd`
+
+  // False only when no handle but this one can hold a lock on the file: the
+  // count is known and no greater than `own`, the ranges this handle holds.
+  bool OthersMayHold(std::size_t own) const;
+  // After this handle locked or unlocked `ranges` ranges.
+  void Add(std::size_t ranges);
+  void Remove(std::size_t ranges);
+
+ private:
+  std::uint32_t* counter_ = nullptr;
+};
 
 }  // namespace platform

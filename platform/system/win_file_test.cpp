@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -401,7 +403,9 @@ class WinFileLockTest : public WinFileTest {
     ASSERT_NE(holder_, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(LockFile(holder_, 10, 0, 20, 0));  // bytes 10 to 29
   }
-  void TearDown() override { CloseHandle(holder_); }
+  void TearDown() override {
+    if (holder_ != INVALID_HANDLE_VALUE) CloseHandle(holder_);
+  }
 
   HANDLE holder_ = INVALID_HANDLE_VALUE;
 };
@@ -464,6 +468,61 @@ TEST_F(WinFileLockTest, UnlockAndCloseReleaseTheRange) {
   EXPECT_FALSE(LockFile(holder_, 0, 0, 1, 0));
   CloseHandle(other.get());
   EXPECT_TRUE(LockFile(holder_, 0, 0, 1, 0));
+}
+
+// Reads and writes of a locked range fail with ERROR_LOCK_VIOLATION, others
+// pass; `what` names the case.
+void ExpectRangeRefused(HANDLE file, LONG offset, bool refused, const char* what) {
+  char buffer[5] = {};
+  DWORD count = 0;
+  SetFilePointer(file, offset, nullptr, FILE_BEGIN);
+  EXPECT_EQ(ReadFile(file, buffer, sizeof buffer, &count, nullptr) == FALSE, refused) << what;
+  if (refused) {
+    EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION) << what;
+  }
+  SetFilePointer(file, offset, nullptr, FILE_BEGIN);
+  EXPECT_EQ(WriteFile(file, buffer, sizeof buffer, &count, nullptr) == FALSE, refused) << what;
+}
+
+TEST_F(WinFileLockTest, ReadsAndWritesPassOnceTheLockIsGone) {
+  Handle other(Open(file_, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING));
+  ExpectRangeRefused(other.get(), 15, true, "locked");
+  ExpectRangeRefused(other.get(), 40, false, "beside the lock");
+  ASSERT_TRUE(UnlockFile(holder_, 10, 0, 20, 0));
+  ExpectRangeRefused(other.get(), 15, false, "unlocked");
+  ASSERT_TRUE(LockFile(holder_, 10, 0, 20, 0));
+  ExpectRangeRefused(other.get(), 15, true, "locked again");
+  ASSERT_TRUE(CloseHandle(holder_));
+  holder_ = INVALID_HANDLE_VALUE;
+  ExpectRangeRefused(other.get(), 15, false, "its holder closed");
+}
+
+// The lock is taken in another process after this handle was opened.
+TEST_F(WinFileLockTest, ALockOfAnotherProcessRefusesReadsAndWrites) {
+  ASSERT_TRUE(UnlockFile(holder_, 10, 0, 20, 0));
+  Handle reader(Open(file_, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING));
+  int locked[2];
+  int release[2];
+  ASSERT_EQ(::pipe(locked), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    HANDLE other = Open(file_, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING);
+    const char answer = LockFile(other, 50, 0, 20, 0) ? 'y' : 'n';
+    char go = 0;
+    if (::write(locked[1], &answer, 1) == 1 && ::read(release[0], &go, 1) == 1) CloseHandle(other);
+    ::_exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(::read(locked[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'y');
+  ExpectRangeRefused(reader.get(), 60, true, "held by the other process");
+  ExpectRangeRefused(reader.get(), 20, false, "beside its lock");
+  ASSERT_EQ(::write(release[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ExpectRangeRefused(reader.get(), 60, false, "the other process closed its handle");
+  for (int fd : {locked[0], locked[1], release[0], release[1]}) ::close(fd);
 }
 
 TEST_F(WinFileLockTest, WholeFileLockOfTheMaximalRange) {
