@@ -50,7 +50,7 @@ function(ql_library target)
 
   if(QL_TESTS AND tests)
     add_executable(${target}_tests ${tests})
-    target_link_libraries(${target}_tests PRIVATE ${target} ${QL_TEST_DEPS} ql_test_warnings
+    target_link_libraries(${target}_tests PRIVATE ${target} ${QL_TEST_DEPS} ql_warnings ql_test_warnings
                           GTest::gtest GTest::gmock GTest::gtest_main)
     if(QL_FP_STRICT)
       target_link_libraries(${target}_tests PRIVATE ql_fp_strict)

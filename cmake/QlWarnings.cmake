@@ -18,13 +18,15 @@ if(QL_WERROR)
   target_compile_options(ql_warnings INTERFACE -Werror)
 endif()
 
-# Test programs read whole files through std::istreambuf_iterator, which GCC's
-# optimiser (12 and 13) reports as a possible null dereference inside
-# libstdc++; the libraries keep the warning.
+# Test programs inline the libraries' templates, libstdc++ and GoogleTest into
+# bodies with constant data, where GCC's optimiser reports paths that cannot
+# run (a null stream buffer behind std::istreambuf_iterator, the vectorised
+# loop of a list insert writing past a list of one element); the libraries
+# keep these warnings. Link it after ql_warnings, so that it comes later.
 add_library(ql_test_warnings INTERFACE)
-target_link_libraries(ql_test_warnings INTERFACE ql_warnings)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(ql_test_warnings INTERFACE -Wno-null-dereference)
+  target_compile_options(ql_test_warnings INTERFACE -Wno-null-dereference -Wno-array-bounds
+    -Wno-stringop-overflow -Wno-stringop-overread -Wno-dangling-pointer)
 endif()
 
 if(QL_SANITIZE)

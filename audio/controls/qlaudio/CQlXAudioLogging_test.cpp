@@ -163,10 +163,11 @@ TEST_F(ControlLogging, LibraryWithoutLogTestLogsNothingAndSaysSo) {
 }
 
 TEST_F(ControlLogging, WithoutLibraryEverythingIsSilent) {
-  // A module in a folder without the logging library.
+  // A module in a folder without the logging library; it needs no library
+  // of ours, so it loads from there whatever this process has loaded.
   const fs::path lonely = folder_ / "lonely";
   fs::create_directories(lonely);
-  fs::copy_file(std::string(QL_BINARY_DIR) + "/bin/variants/nologtest/QlXLog.so", lonely / "Other.so");
+  fs::copy_file(std::string(QL_BINARY_DIR) + "/bin/QlLonelyTestModule.so", lonely / "Other.so");
   HMODULE module = LoadLibraryA((lonely / "Other.dll").c_str());
   ASSERT_NE(module, nullptr);
   {
