@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,16 @@ struct Root {
   HKEY key;
 };
 
-const Root kRoots[] = {
-    {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},
-    {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
-    {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE},
-};
+// Made on first use: the root handles are set up at start-up too, and the
+// order of the two is not the same with every compiler.
+std::span<const Root> Roots() {
+  static const Root kRoots[] = {
+      {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},
+      {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
+      {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE},
+  };
+  return kRoots;
+}
 
 // Closes a key handle when it goes out of scope.
 class Key {
@@ -175,7 +181,7 @@ const Root* FindRoot(const std::string& text, std::string& below) {
   for (char& c : below) {
     if (c == '/') c = '\\';
   }
-  for (const Root& root : kRoots) {
+  for (const Root& root : Roots()) {
     if (head == root.name || head == root.short_name) return &root;
   }
   return nullptr;
@@ -187,7 +193,7 @@ int RunRegistry(Context& ctx, const Arguments& args) {
   const std::span<const std::string> keys = args.operands();
   const std::string folder = platform::RegistryFolder();
   if (keys.empty()) {
-    for (const Root& root : kRoots) {
+    for (const Root& root : Roots()) {
       const LSTATUS r = PrintKey(ctx.out(), root.key, std::string(root.name), false);
       if (r != ERROR_SUCCESS) return ctx.Fail(folder, Describe(r));
     }

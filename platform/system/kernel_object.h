@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "platform/system/win_types.h"
 
@@ -39,9 +40,15 @@ void SetLastErrorInvalidHandle();
 
 template <typename T>
 std::shared_ptr<T> LookupHandle(HANDLE handle) {
-  auto typed = std::dynamic_pointer_cast<T>(LookupKernelObject(handle));
-  if (!typed) SetLastErrorInvalidHandle();
-  return typed;
+  std::shared_ptr<KernelObject> object = LookupKernelObject(handle);
+  T* typed = dynamic_cast<T*>(object.get());
+  if (typed == nullptr) {
+    SetLastErrorInvalidHandle();
+    return nullptr;
+  }
+  // The same ownership under the derived type: no second count for every
+  // call on a handle.
+  return std::shared_ptr<T>(std::move(object), typed);
 }
 
 }  // namespace platform
