@@ -57,7 +57,9 @@ function(ql_library target)
     endif()
     target_compile_definitions(${target}_tests PRIVATE
       QL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # A case is named by its generator or its number, never by its bytes.
     gtest_discover_tests(${target}_tests
+      NO_PRETTY_VALUES
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QL_TEST_ROOT=${CMAKE_BINARY_DIR}/testroot")

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/system/case_name_test_util.h"
 #include "platform/system/win_file.h"
 #include "snxapi/internal.h"
 #include "snxapi/snx_error.h"
@@ -153,7 +154,12 @@ TEST_P(DssRoundTripTest, FramesComeBackWholeAcrossBlockBorders) {
 INSTANTIATE_TEST_SUITE_P(Cases, DssRoundTripTest,
                          ::testing::Values(RoundTripCase{0, 3, 1, 24}, RoundTripCase{0, 3, 100, 2400},
                                            RoundTripCase{4, 2, 100, 3600}, RoundTripCase{0, 1, 12, 288},
-                                           RoundTripCase{0, 3, 2000, 48000}));
+                                           RoundTripCase{0, 3, 2000, 48000}),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& row) {
+                           return "Id" + std::to_string(row.param.id) + "Headers" +
+                                  std::to_string(row.param.headers) + "Frames" +
+                                  std::to_string(row.param.frames);
+                         });
 
 TEST(DssFileTest, TailBlockPointsPastTheTail) {
   snx_test::ScratchFolder dir;
@@ -269,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DssCorruptBlockTest,
                                            CorruptCase{"frames run 41 bytes into the next block", 61, 12, 0},
                                            CorruptCase{"invalid id", 6, 2, 7},
                                            CorruptCase{"frame pointer inside the header", 2, 1, 0},
-                                           CorruptCase{"frame pointer beyond the block", 511, 2, 0}));
+                                           CorruptCase{"frame pointer beyond the block", 511, 2, 0}),
+                         platform::testing::NamedBy<&CorruptCase::what>());
 
 TEST(DssFileTest, VariableFramesThatOverrunTheirBlockMakeItEmpty) {
   snx_test::ScratchFolder dir;

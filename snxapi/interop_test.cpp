@@ -147,7 +147,12 @@ TEST_P(WavInteropTest, EveryReaderGetsTheSamplesWeWrote) {
 
 INSTANTIATE_TEST_SUITE_P(Pcm, WavInteropTest,
                          ::testing::Values(PcmCase{1, 16000, 16}, PcmCase{1, 8000, 8}, PcmCase{2, 22050, 16},
-                                           PcmCase{1, 11025, 16}));
+                                           PcmCase{1, 11025, 16}),
+                         [](const ::testing::TestParamInfo<PcmCase>& row) {
+                           return (row.param.channels == 1 ? "Mono" : "Stereo") +
+                                  std::to_string(row.param.rate) + "Hz" + std::to_string(row.param.bits) +
+                                  "Bit";
+                         });
 
 TEST(InteropTest, MarkersInAFfmpegWavWithListBeforeData) {
   if (!HaveTool("ffmpeg") || !HaveTool("sox")) GTEST_SKIP() << "ffmpeg or sox not installed";

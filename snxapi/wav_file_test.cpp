@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/mmio/win_mmio.h"
+#include "platform/system/case_name_test_util.h"
 #include "platform/system/win_process.h"
 #include "platform/system/win_system.h"
 #include "snxapi/snx_error.h"
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                    FormatRecord(0x0120, 1, 8000, 2400, 24, 0, {1, 2, 3, 4}),
                    240,
                    800,
-                   {0, 0, 0, 0}}));
+                   {0, 0, 0, 0}}),
+    platform::testing::NamedBy<&CreateCase::what>());
 
 TEST(WavFileTest, ReadsFormatAndNothingButTheDataChunk) {
   ScratchFolder dir;
@@ -226,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"fmt cut by the end of the file", Cut(Riff("WAVE", {Fmt(1, 1, 8000, 16, 40)}), 30),
                 SNX_ERR_READ_FILE},
         BadCase{"scrambled without value", Riff("CBRX", {Fmt(1, 1, 8000, 16), Chunk("data", Bytes(8))}),
-                SNX_ERR_ACCESS_DENIED}));
+                SNX_ERR_ACCESS_DENIED}),
+    platform::testing::NamedBy<&BadCase::what>());
 
 TEST(WavFileTest, MissingFileAndNullName) {
   ScratchFolder dir;
@@ -337,7 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "ICMT",
                  400,
                  {"fmt ", "data", "JUNK", "cue ", "LIST"}},
-        ListCase{"odd sizes are padded", {Chunk("data", kData)}, "ISRC", 7, {"fmt ", "data", "LIST"}}));
+        ListCase{"odd sizes are padded", {Chunk("data", kData)}, "ISRC", 7, {"fmt ", "data", "LIST"}}),
+    platform::testing::NamedBy<&ListCase::what>());
 
 TEST(WavFileTest, LastListShrinkingByLessThanAHeaderEndsTheRiff) {
   ScratchFolder dir;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/registry/win_registry.h"
+#include "platform/system/case_name_test_util.h"
 #include "platform/system/win_system.h"
 #include "tools/cli.h"
 
@@ -128,7 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{{"registry", "HKCU\\Absent"}, kExitFailed, "qlx: HKCU\\Absent: no such key"},
         FailureCase{{"registry", "HKEY_USERS\\x"}, kExitUsage, "a key begins with"},
-        FailureCase{{"registry", "a", "b"}, kExitUsage, "registry takes at most one argument ([KEY])"}));
+        FailureCase{{"registry", "a", "b"}, kExitUsage, "registry takes at most one argument ([KEY])"}),
+    [](const ::testing::TestParamInfo<FailureCase>& row) {
+      std::string words;
+      for (const std::string& a : row.param.args) words += a + " ";
+      return platform::testing::CaseName(words);
+    });
 
 TEST_F(QlxRegistry, DamagedStoreIsReportedAndLeftAlone) {
   Set(HKEY_CURRENT_USER, "Present", "v", REG_SZ, std::string("a\0", 2));

@@ -258,7 +258,11 @@ TEST_P(AcmRate, KeepsAToneAndCarriesFramesAcrossCalls) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, AcmRate,
                          testing::Values(RateCase{16000, 8000}, RateCase{8000, 16000}, RateCase{16000, 11025},
-                                         RateCase{11025, 44100}));
+                                         RateCase{11025, 44100}),
+                         [](const testing::TestParamInfo<RateCase>& row) {
+                           return "From" + std::to_string(row.param.from) + "To" +
+                                  std::to_string(row.param.to);
+                         });
 
 TEST(AcmSuggest, PcmSuggestsPcmWithinTheFixedFields) {
   const WAVEFORMATEX source = Pcm(22050, 16, 2);

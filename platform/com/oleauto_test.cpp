@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/com/com_ptr.h"
+#include "platform/system/case_name_test_util.h"
 
 namespace {
 
@@ -233,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                    DISP_E_TYPEMISMATCH, 0, nullptr},
         ChangeCase{"i4 to unknown", [] { return I4(1); }, VT_UNKNOWN, DISP_E_TYPEMISMATCH, 0, nullptr},
         ChangeCase{"bad target type", [] { return I4(1); }, 15, DISP_E_BADVARTYPE, 0, nullptr},
-        ChangeCase{"by-reference target", [] { return I4(1); }, VT_I4 | VT_BYREF, DISP_E_BADVARTYPE, 0, nullptr}));
+        ChangeCase{"by-reference target", [] { return I4(1); }, VT_I4 | VT_BYREF, DISP_E_BADVARTYPE, 0, nullptr}),
+    platform::testing::NamedBy<&ChangeCase::what>());
 
 TEST(VariantTest, ByReferenceSourceIsReadThroughAndInPlaceWorks) {
   LONG value = 123;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/case_name_test_util.h"
 #include "platform/system/kernel_object.h"
 #include "platform/system/win_error.h"
 
@@ -103,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"Registry", "Half", "\"open"}, ReadCase{"Registry", "Missing", "none"},
                       ReadCase{"Missing", "Root", "none"}, ReadCase{"Registry", "top", "none"},
                       ReadCase{"Registry", "; a comment inside", "none"},
-                      ReadCase{"LogSystem", "BufferSize", "65536"}));
+                      ReadCase{"LogSystem", "BufferSize", "65536"}),
+    [](const ::testing::TestParamInfo<ReadCase>& row) {
+      return platform::testing::CaseName(std::string(row.param.section) + " " + row.param.key);
+    });
 
 TEST_F(Profile, MissingFileGivesTheDefaultWithoutTrailingBlanks) {
   char buffer[16];

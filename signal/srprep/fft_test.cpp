@@ -89,7 +89,10 @@ TEST_P(FftSizeTest, ComplexPassesAreTheUnnormalisedDftOfEitherSign) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FftSizeTest, ::testing::Values(4, 8, 16, 64, 256, 1024));
+INSTANTIATE_TEST_SUITE_P(Sizes, FftSizeTest, ::testing::Values(4, 8, 16, 64, 256, 1024),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return "Size" + std::to_string(row.param);
+                         });
 
 TEST(FftTest, UnitImpulseGivesOneOverNInEveryBinAndComesBack) {
   constexpr int kN = 32;

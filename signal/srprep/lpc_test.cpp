@@ -67,7 +67,10 @@ TEST_P(LpcMethodTest, CepstrumIsThatOfThePredictorsPoles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, LpcMethodTest, ::testing::Values(CLpc::kAutocorrelation, CLpc::kBurg));
+INSTANTIATE_TEST_SUITE_P(Methods, LpcMethodTest, ::testing::Values(CLpc::kAutocorrelation, CLpc::kBurg),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return std::string(row.param == CLpc::kBurg ? "Burg" : "Autocorrelation");
+                         });
 
 TEST(LpcTest, SilentFrameIsRefusedWithoutNumbersThatAreNot) {
   const std::vector<float> silence(64, 0.0f);
