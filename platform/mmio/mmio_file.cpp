@@ -3,22 +3,29 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/system/file_object.h"
 #include "platform/system/kernel_object.h"
+#include "platform/system/win_error.h"
 #include "platform/system/win_file.h"
 
 namespace platform {
 namespace {
 
-// ReadFile and WriteFile take 32-bit counts.
+// Transfers take 32-bit counts, as ReadFile and WriteFile do.
 constexpr std::size_t kMaxTransfer = 0x40000000;
 
 }  // namespace
 
 bool MmioFile::MoveTo(std::uint64_t offset) {
-  if (file_pointer_ == offset) return true;  // a sequential read or write: the pointer is there
-  LARGE_INTEGER distance;
-  distance.QuadPart = static_cast<LONGLONG>(offset);
-  if (SetFilePointerEx(file_, distance, nullptr, FILE_BEGIN) == FALSE) {
+  if (!object_) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  if (!from_handle_ && file_pointer_ == offset) return true;  // a sequential transfer: the pointer is there
+  std::int64_t position = 0;
+  const DWORD error = object_->Seek(static_cast<std::int64_t>(offset), FILE_BEGIN, &position);
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
     file_pointer_ = kPointerUnknown;
     return false;
   }
@@ -27,7 +34,7 @@ bool MmioFile::MoveTo(std::uint64_t offset) {
 }
 
 MmioFile::MmioFile(HANDLE file, bool writable, DWORD buffer_size)
-    : file_(file), writable_(writable), buffer_(buffer_size) {}
+    : file_(file), object_(LookupHandle<FileObject>(file)), writable_(writable), buffer_(buffer_size) {}
 
 MmioFile::~MmioFile() {
   Close();
@@ -54,7 +61,8 @@ std::int64_t MmioFile::ReadDirect(std::uint64_t offset, void* buffer, std::size_
   while (done < count) {
     DWORD got = 0;
     const auto want = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
-    if (!ReadFile(file_, out + done, want, &got, nullptr)) {
+    if (const DWORD error = object_->Read(out + done, want, &got); error != ERROR_SUCCESS) {
+      SetLastError(error);
       file_pointer_ = kPointerUnknown;
       return -1;
     }
@@ -74,7 +82,9 @@ bool MmioFile::WriteDirect(std::uint64_t offset, const void* buffer, std::size_t
   while (done < count) {
     DWORD put = 0;
     const auto want = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
-    if (!WriteFile(file_, in + done, want, &put, nullptr) || put == 0) {
+    const DWORD error = object_->Write(in + done, want, &put);
+    if (error != ERROR_SUCCESS || put == 0) {
+      SetLastError(error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT);
       file_pointer_ = kPointerUnknown;
       return false;
     }

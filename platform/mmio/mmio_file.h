@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "platform/system/win_types.h"
 
 namespace platform {
+
+class FileObject;
 
 class MmioFile {
  public:
@@ -24,9 +27,13 @@ class MmioFile {
   // Lets go of the system handle without closing it: the caller's handle of
   // a file opened through one (mmioClose with MMIO_FHOPEN).
   void Release() { file_ = INVALID_HANDLE_VALUE; }
-  // Whether the file was opened through the caller's handle.
+  // Whether the file was opened through the caller's handle; the caller may
+  // then move the handle's file pointer between the calls of this object.
   bool from_handle() const { return from_handle_; }
-  void set_from_handle() { from_handle_ = true; }
+  void set_from_handle() {
+    from_handle_ = true;
+    file_pointer_ = kPointerUnknown;
+  }
 
   // Calls on one file from several threads take turns on this.
   std::mutex& mutex() { return mutex_; }
@@ -65,10 +72,13 @@ class MmioFile {
 
   std::mutex mutex_;
   HANDLE file_;
+  // The object behind `file_`: reads, writes and seeks go to it directly,
+  // without looking the handle up again for every transfer.
+  std::shared_ptr<FileObject> object_;
   bool writable_;
   bool from_handle_ = false;
   std::uint64_t position_ = 0;
-  // Where the system file pointer is (only this object moves it).
+  // Where the system file pointer is, while only this object moves it.
   static constexpr std::uint64_t kPointerUnknown = ~std::uint64_t{0};
   std::uint64_t file_pointer_ = kPointerUnknown;
   std::vector<char> buffer_;        // empty when unbuffered
