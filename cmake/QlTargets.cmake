@@ -55,6 +55,8 @@ function(ql_library target)
     if(QL_FP_STRICT)
       target_link_libraries(${target}_tests PRIVATE ql_fp_strict)
     endif()
+    # GoogleTest's headers are most of what a test file compiles.
+    target_precompile_headers(${target}_tests PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
     target_compile_definitions(${target}_tests PRIVATE
       QL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QL_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # A case is named by its generator or its number, never by its bytes.
