@@ -29,6 +29,23 @@ std::span<const Command> Commands() {
       {"check", "FILE",
        "run the sound quality check on a WAV or DSS file; exit 0 pass, 3 fail, 2 not checked, 1 wrong usage",
        kCheckOptions, 1, 1, RunCheck},
+      {"copy", "SRC DST", "copy a sound file safely: complete and verified by its CRC-32, or no copy",
+       kCopyOptions, 2, 2, RunCopy},
+      {"delete",
+       "FILE",
+       "delete a sound file safely: emptied under a scratch name, then removed",
+       {},
+       1,
+       1,
+       RunDelete},
+      {"pack", "FILE [OUT]", "pack a file into a compressed container (default FILE.zrd)", {}, 1, 2, RunPack},
+      {"unpack",
+       "CONTAINER [FOLDER]",
+       "unpack a compressed container into FOLDER (default: the container's) under its stored name",
+       {},
+       1,
+       2,
+       RunUnpack},
   };
   return kCommands;
 }
