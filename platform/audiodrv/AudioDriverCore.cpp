@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/audiodrv/DssStore.h"
 #include "platform/audiodrv/PlayList.h"
 #include "platform/msgloop/win_user.h"
+#include "platform/system/wave_format_tags.h"
 #include "platform/system/win_mm.h"
 #include "platform/system/win_path.h"
 
@@ -45,11 +48,6 @@ bool CarriesCallback(UINT command) {
   }
 }
 
-bool HasExtension(const std::string& path, const char* extension) {
-  const auto dot = path.find_last_of('.');
-  return dot != std::string::npos && strcasecmp(path.c_str() + dot + 1, extension) == 0;
-}
-
 bool IsLinkOrNonEmpty(const std::string& path, bool& exists) {
   std::string native;
   exists = false;
@@ -65,6 +63,50 @@ int Peak(std::span<const std::int16_t> samples) {
   for (std::int16_t s : samples)
     peak = std::max(peak, s == INT16_MIN ? 32767 : std::abs(static_cast<int>(s)));
   return peak;
+}
+
+// The samples of interleaved frames mixed to one channel, for the level
+// meter and the loudspeaker.
+std::vector<std::int16_t> Mixed(std::vector<std::int16_t> frames, std::size_t channels) {
+  if (channels <= 1) return frames;
+  const std::size_t count = frames.size() / channels;
+  for (std::size_t i = 0; i < count; ++i) {
+    int sum = 0;
+    for (std::size_t c = 0; c < channels; ++c) sum += frames[i * channels + c];
+    frames[i] = static_cast<std::int16_t>(sum / static_cast<int>(channels));
+  }
+  frames.resize(count);
+  return frames;
+}
+
+// The microphone's samples on every channel of a frame.
+std::vector<std::int16_t> Spread(const std::vector<std::int16_t>& samples, std::size_t channels) {
+  if (channels <= 1) return samples;
+  std::vector<std::int16_t> frames(samples.size() * channels);
+  for (std::size_t i = 0; i < frames.size(); ++i) frames[i] = samples[i / channels];
+  return frames;
+}
+
+bool Recordable(Coding coding) {
+  return coding == Coding::kPcm || coding == Coding::kCoded;
+}
+
+// A new file's format by its open flag, completed as the codec stream layer
+// describes it. No flag is 16-bit PCM at 16 kHz.
+SoundFormat FormatOfOpenFlags(DWORD flags) {
+  SoundFormat format;
+  const auto coded = [&format](WORD tag, DWORD bytes_per_second, WORD block) {
+    format.tag = tag;
+    format.bytesPerSecond = bytes_per_second;
+    format.blockAlign = block;
+    format.bits = 0;
+    CompleteFormat(format);
+  };
+  if (flags & QL_OPEN_FORMAT_PCM16K) return format;
+  if (flags & QL_OPEN_FORMAT_CELP) coded(WAVE_FORMAT_BRX_CELP, 2400, 24);
+  if (flags & QL_OPEN_FORMAT_CELPFB) coded(WAVE_FORMAT_BRX_CELP, 4000, 40);
+  if (flags & QL_OPEN_FORMAT_LPC) coded(WAVE_FORMAT_BRX_LPC_BB, 12150, 243);
+  return format;
 }
 
 DWORD IntervalOrDefault(DWORD interval) {
@@ -139,29 +181,50 @@ DWORD AudioDriverCore::Open(DWORD flags, DWORD_PTR block) {
       return MCIERR_FILE_NOT_FOUND;
     }
     instance->path = open->lpstrElementName;
-    instance->readOnly = (flags & QL_OPEN_READ_ONLY) != 0;
     const std::string& extension = GetAudioDriverSimulation().unopenableExtension;
     if (!extension.empty() && HasExtension(instance->path, extension.c_str()))
       return QLERR_UNSUPPORTED_FILE_FORMAT;
-    if (flags & QL_OPEN_NEW_FILE) {
-      bool exists = false;
-      if (IsLinkOrNonEmpty(instance->path, exists)) return QLERR_FILE_EXISTS;
-      if (flags & (QL_OPEN_FORMAT_CELP | QL_OPEN_FORMAT_CELPFB | QL_OPEN_FORMAT_LPC)) {
-        return QLERR_UNSUPPORTED_WAVE_FORMAT;
-      }
-      instance->formatChosen = (flags & QL_OPEN_FORMAT_PCM16K) != 0;
-    } else {
-      if (HasExtension(instance->path, "dss") || HasExtension(instance->path, "ds2")) {
-        return QLERR_UNSUPPORTED_WAVE_FORMAT;
-      }
-      if (const DWORD error = LoadSoundFile(instance->path, instance->file)) return error;
-      instance->formatChosen = true;
-    }
+    const bool new_file = (flags & QL_OPEN_NEW_FILE) != 0;
+    const DWORD error = new_file ? OpenNew(*instance, flags) : OpenExisting(*instance);
+    if (error != 0) return error;
+    // A file the driver may not write, or can only decode, can only be played.
+    instance->readOnly = (flags & QL_OPEN_READ_ONLY) != 0 || IsReadOnlyFile(instance->path) ||
+                         (!new_file && !Recordable(instance->file.coding));
   }
-  instance->id = nextId_++;
+  instance->id = TakeId();
+  if (instance->id == 0) return MCIERR_OUT_OF_MEMORY;
   if (open->dwCallback != 0) instance->callback = reinterpret_cast<HWND>(open->dwCallback);
   open->wDeviceID = instance->id;
   instances_.emplace(instance->id, std::move(instance));
+  return 0;
+}
+
+DWORD AudioDriverCore::OpenNew(AudioInstance& instance, DWORD flags) const {
+  bool exists = false;
+  if (IsLinkOrNonEmpty(instance.path, exists)) return QLERR_FILE_EXISTS;
+  // No DSS dictation can be coded here.
+  if (IsDssPath(instance.path)) return QLERR_UNSUPPORTED_WAVE_FORMAT;
+  instance.file.format = FormatOfOpenFlags(flags);
+  instance.file.coding = CodingOf(instance.file.format);
+  // The CELP flag also opens a file whose format follows with MCI_SET; a
+  // format nothing can code is refused when recording starts.
+  if (!(flags & QL_OPEN_FORMAT_CELP) && !Recordable(instance.file.coding))
+    return QLERR_UNSUPPORTED_WAVE_FORMAT;
+  return 0;
+}
+
+DWORD AudioDriverCore::OpenExisting(AudioInstance& instance) const {
+  return IsDssPath(instance.path) ? LoadDssFile(instance.path, instance.file)
+                                  : LoadSoundFile(instance.path, instance.file);
+}
+
+UINT AudioDriverCore::TakeId() {
+  // The control tells its instances apart by the low word of a message.
+  for (UINT tries = 0; tries < 0xFFFF; ++tries) {
+    const UINT id = nextId_;
+    nextId_ = nextId_ >= 0xFFFF ? 1 : nextId_ + 1;
+    if (!instances_.contains(id)) return id;
+  }
   return 0;
 }
 
@@ -205,13 +268,13 @@ DWORD AudioDriverCore::OnInstance(AudioInstance& instance, UINT command, DWORD f
   if (instance.global) return MCIERR_UNSUPPORTED_FUNCTION;
   switch (command) {
     case MCI_PLAY:
-      return Play(instance, flags, block);
+      return StopOnRefusal(instance, Play(instance, flags, block));
     case MCI_PLAY_LIST:
-      return PlayList(instance, flags, block);
+      return StopOnRefusal(instance, PlayList(instance, flags, block));
     case MCI_RECORD:
-      return Record(instance, flags);
+      return StopOnRefusal(instance, Record(instance, flags));
     case MCI_WIND:
-      return Wind(instance, flags, block);
+      return StopOnRefusal(instance, Wind(instance, flags, block));
     case MCI_SEEK:
       return Seek(instance, flags, block);
     case MCI_DELETE:
@@ -247,6 +310,12 @@ DWORD AudioDriverCore::OnInstance(AudioInstance& instance, UINT command, DWORD f
     default:
       return MCIERR_UNRECOGNIZED_COMMAND;
   }
+}
+
+DWORD AudioDriverCore::StopOnRefusal(AudioInstance& instance, DWORD result) {
+  // The control falls back to stop when a transport command fails.
+  if (result != 0 && instance.action != Action::kNone) Finish(instance, MCI_NOTIFY_ABORTED, 0);
+  return result;
 }
 
 DWORD AudioDriverCore::Play(AudioInstance& instance, DWORD flags, DWORD_PTR block) {
@@ -286,11 +355,10 @@ DWORD AudioDriverCore::PlayList(AudioInstance& instance, DWORD flags, DWORD_PTR 
 
 DWORD AudioDriverCore::Record(AudioInstance& instance, DWORD flags) {
   if (instance.readOnly) return QLERR_FILE_READ_ONLY;
-  if (!instance.file.format.Storable()) return QLERR_UNSUPPORTED_WAVE_FORMAT;
+  if (!Recordable(instance.file.coding)) return QLERR_UNSUPPORTED_WAVE_FORMAT;
   if (instance.action != Action::kNone) Finish(instance, MCI_NOTIFY_SUPERSEDED, 0);
   instance.insert = !(flags & MCI_RECORD_OVERWRITE);
   instance.undo.reset();
-  instance.formatChosen = true;
   Start(instance, Action::kRecord, (flags & MCI_NOTIFY) != 0, MCI_RECORD);
   return 0;
 }
@@ -393,10 +461,10 @@ DWORD AudioDriverCore::Status(AudioInstance& instance, DWORD flags, DWORD_PTR bl
       value = format.rate;
       break;
     case MCI_WAVE_STATUS_AVGBYTESPERSEC:
-      value = format.BytesPerSecond();
+      value = format.bytesPerSecond;
       break;
     case MCI_WAVE_STATUS_BLOCKALIGN:
-      value = format.BlockAlign();
+      value = format.blockAlign;
       break;
     case MCI_WAVE_STATUS_BITSPERSAMPLE:
       value = format.bits;
@@ -439,18 +507,34 @@ DWORD AudioDriverCore::Set(AudioInstance& instance, DWORD flags, DWORD_PTR block
   if ((flags & MCI_WAVE_INPUT) && set->wInput >= waveInGetNumDevs()) return MCIERR_OUTOFRANGE;
   if ((flags & MCI_WAVE_OUTPUT) && set->wOutput >= waveOutGetNumDevs()) return MCIERR_OUTOFRANGE;
   if (flags & MCI_WAVE_SET_FORMAT_ALL) {
-    if (instance.global || !instance.file.sound.empty()) return QLERR_INCORRECT_USAGE;
-    SoundFormat format = instance.file.format;
-    if (flags & MCI_WAVE_SET_FORMATTAG) format.tag = set->wFormatTag;
-    if (flags & MCI_WAVE_SET_CHANNELS) format.channels = set->nChannels;
-    if (flags & MCI_WAVE_SET_SAMPLESPERSEC) format.rate = set->nSamplesPerSec;
-    if (flags & MCI_WAVE_SET_BITSPERSAMPLE) format.bits = set->wBitsPerSample;
-    if (!format.Storable()) return QLERR_UNSUPPORTED_WAVE_FORMAT;
-    instance.file.format = format;
-    instance.formatChosen = true;
+    if (const DWORD error = SetFormat(instance, flags, *set)) return error;
   }
   if (flags & MCI_WAVE_INPUT) instance.inputDevice = static_cast<int>(set->wInput);
   if (flags & MCI_WAVE_OUTPUT) instance.outputDevice = static_cast<int>(set->wOutput);
+  return 0;
+}
+
+DWORD AudioDriverCore::SetFormat(AudioInstance& instance, DWORD flags, const MCI_WAVE_SET_PARMS& set) {
+  if (instance.global || instance.readOnly || !instance.file.sound.empty()) return QLERR_INCORRECT_USAGE;
+  SoundFormat format = instance.file.format;
+  if ((flags & MCI_WAVE_SET_FORMATTAG) && set.wFormatTag != format.tag) {
+    format.tag = set.wFormatTag;
+    format.extra.clear();
+  }
+  if (flags & MCI_WAVE_SET_CHANNELS) format.channels = set.nChannels;
+  if (flags & MCI_WAVE_SET_SAMPLESPERSEC) format.rate = set.nSamplesPerSec;
+  if (flags & MCI_WAVE_SET_AVGBYTESPERSEC) format.bytesPerSecond = set.nAvgBytesPerSec;
+  if (flags & MCI_WAVE_SET_BLOCKALIGN) format.blockAlign = set.nBlockAlign;
+  if (flags & MCI_WAVE_SET_BITSPERSAMPLE) format.bits = set.wBitsPerSample;
+  CompleteFormat(format);
+  const Coding coding = CodingOf(format);
+  if (!Recordable(coding)) return QLERR_UNSUPPORTED_WAVE_FORMAT;
+  instance.file.format = format;
+  instance.file.coding = coding;
+  instance.file.sound = SoundBuffer(coding == Coding::kPcm ? format.channels : 1);
+  // What was stored belongs to the format before.
+  instance.undo.reset();
+  instance.stored.reset();
   return 0;
 }
 
@@ -527,17 +611,20 @@ void AudioDriverCore::Start(AudioInstance& instance, Action action, bool notify,
                                                          : instance.settings.dwOutputLevelInterval;
   instance.nextLevelMicros = now + IntervalOrDefault(level_interval) * 1000ULL;
   AudioDriverSimulation& sim = GetAudioDriverSimulation();
-  if (action == Action::kPlay) {
-    const auto& range = instance.ranges[instance.rangeIndex];
-    sim.played.push_back(
-        {instance.Milliseconds(range.first), instance.Milliseconds(range.first), instance.outputDevice});
-  }
+  if (action == Action::kPlay) BeginPlayedRange(instance);
   if (action == Action::kRecord) sim.recordedOn.push_back(instance.inputDevice);
   StatusChange(instance, command, action == Action::kRecord);
   const UINT id = instance.id;
   instance.lastTickMicros = now;
   instance.nextTickMicros = now + kTickMicros;
   instance.tick = scheduler.Schedule(instance.nextTickMicros, [this, id] { Tick(id); });
+}
+
+void AudioDriverCore::BeginPlayedRange(AudioInstance& instance) {
+  AudioDriverSimulation& sim = GetAudioDriverSimulation();
+  const DWORD from = instance.Milliseconds(instance.ranges[instance.rangeIndex].first);
+  instance.playedIndex = sim.played.size();
+  sim.played.push_back({from, from, instance.outputDevice});
 }
 
 void AudioDriverCore::Tick(UINT device_id) {
@@ -592,18 +679,21 @@ void AudioDriverCore::TickPlay(AudioInstance& instance, std::size_t budget) {
   const auto range = instance.ranges[instance.rangeIndex];
   const std::size_t n =
       std::min(budget, range.second > instance.position ? range.second - instance.position : 0);
-  std::vector<std::int16_t> samples(n);
-  const std::size_t got = instance.file.sound.Read(instance.position, samples);
-  samples.resize(got);
-  sim.heard.insert(sim.heard.end(), samples.begin(), samples.end());
+  const std::size_t channels = instance.file.sound.channels();
+  std::vector<std::int16_t> frames(n * channels);
+  const std::size_t got = instance.file.sound.Read(instance.position, frames);
+  frames.resize(got * channels);
+  const std::vector<std::int16_t> heard = Mixed(std::move(frames), channels);
+  sim.heard.insert(sim.heard.end(), heard.begin(), heard.end());
   instance.position += got;
-  sim.played.back().to = instance.Milliseconds(instance.position);
-  ReportProgress(instance, platform::Scheduler::Current().NowMicros(), Peak(samples), false);
+  // A test may have cleared the list while this range played.
+  if (instance.playedIndex < sim.played.size())
+    sim.played[instance.playedIndex].to = instance.Milliseconds(instance.position);
+  ReportProgress(instance, platform::Scheduler::Current().NowMicros(), Peak(heard), false);
   if (instance.position < range.second && got == n) return;
   if (++instance.rangeIndex < instance.ranges.size()) {
     instance.position = instance.ranges[instance.rangeIndex].first;
-    sim.played.push_back({instance.Milliseconds(instance.position), instance.Milliseconds(instance.position),
-                          instance.outputDevice});
+    BeginPlayedRange(instance);
     return;
   }
   Finish(instance, MCI_NOTIFY_SUCCESSFUL, 0);
@@ -638,21 +728,27 @@ void AudioDriverCore::TickRecord(AudioInstance& instance, std::size_t budget) {
     }
   }
 
-  const std::size_t bytes_per_sample = instance.file.format.bits / 8;
   bool disk_full = false;
   if (sim.freeDiskBytes != ~0ULL) {
-    const ULONGLONG fits = sim.freeDiskBytes / bytes_per_sample;
+    // What the samples take on disk in the file's own coding.
+    const SoundFormat& format = instance.file.format;
+    const double bytes_per_frame =
+        format.bytesPerSecond != 0 ? static_cast<double>(format.bytesPerSecond) / format.rate : 2.0;
+    const auto fits = static_cast<ULONGLONG>(static_cast<double>(sim.freeDiskBytes) / bytes_per_frame);
     if (samples.size() > fits) {
       samples.resize(static_cast<std::size_t>(fits));
       disk_full = true;
     }
-    sim.freeDiskBytes -= samples.size() * bytes_per_sample;
+    const auto used =
+        static_cast<ULONGLONG>(std::ceil(static_cast<double>(samples.size()) * bytes_per_frame));
+    sim.freeDiskBytes -= std::min(sim.freeDiskBytes, used);
     if (sim.freeDiskBytes == 0) disk_full = true;
   }
+  const std::vector<std::int16_t> frames = Spread(samples, instance.file.sound.channels());
   if (instance.insert) {
-    instance.file.sound.Insert(instance.position, samples);
+    instance.file.sound.Insert(instance.position, frames);
   } else {
-    instance.file.sound.Overwrite(instance.position, samples);
+    instance.file.sound.Overwrite(instance.position, frames);
   }
   instance.position += samples.size();
   if (!samples.empty()) instance.modified = true;

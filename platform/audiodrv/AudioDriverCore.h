@@ -22,8 +22,14 @@ class AudioDriverCore {
 
  private:
   DWORD Open(DWORD flags, DWORD_PTR block);
+  DWORD OpenNew(AudioInstance& instance, DWORD flags) const;
+  DWORD OpenExisting(AudioInstance& instance) const;
+  // The next free id within 16 bits; 0 when every one is in use.
+  UINT TakeId();
   DWORD Close(UINT device_id);
   DWORD OnInstance(AudioInstance& instance, UINT command, DWORD flags, DWORD_PTR block);
+  // Stops the running action when a transport command is refused.
+  DWORD StopOnRefusal(AudioInstance& instance, DWORD result);
   DWORD Play(AudioInstance& instance, DWORD flags, DWORD_PTR block);
   DWORD PlayList(AudioInstance& instance, DWORD flags, DWORD_PTR block);
   DWORD Record(AudioInstance& instance, DWORD flags);
@@ -34,12 +40,15 @@ class AudioDriverCore {
   DWORD Save(AudioInstance& instance, DWORD flags, DWORD_PTR block);
   DWORD Status(AudioInstance& instance, DWORD flags, DWORD_PTR block);
   DWORD Set(AudioInstance& instance, DWORD flags, DWORD_PTR block);
+  DWORD SetFormat(AudioInstance& instance, DWORD flags, const MCI_WAVE_SET_PARMS& set);
   DWORD SetEx(AudioInstance& instance, DWORD flags, DWORD_PTR block);
   DWORD SetGlobalData(DWORD flags, DWORD_PTR block);
   DWORD StatusGlobalData(DWORD flags, DWORD_PTR block);
 
   // Transport.
   void Start(AudioInstance& instance, Action action, bool notify, UINT command);
+  // The simulation's record of the range that starts playing.
+  void BeginPlayedRange(AudioInstance& instance);
   void Tick(UINT device_id);
   void TickPlay(AudioInstance& instance, std::size_t budget);
   void TickRecord(AudioInstance& instance, std::size_t budget);

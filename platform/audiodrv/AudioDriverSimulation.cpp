@@ -32,7 +32,9 @@ std::vector<std::int16_t> AudioDriverSimulation::Listen(std::size_t count, DWORD
   for (std::size_t i = 0; i < count; ++i) {
     const double ms = microphonePosition + static_cast<double>(i) * step;
     if (!microphoneSamples.empty()) {
-      const auto index = static_cast<std::size_t>(ms * microphoneRate / 1000.0);
+      // The small bias keeps a sample from being taken twice where the
+      // millisecond steps round below a whole sample.
+      const auto index = static_cast<std::size_t>(ms * microphoneRate / 1000.0 + 1e-6);
       samples[i] = index < microphoneSamples.size() ? microphoneSamples[index] : 0;
     } else {
       const std::int16_t level = ScriptLevel(microphone, ms);

@@ -28,7 +28,6 @@ struct AudioInstance {
   bool global = false;
   std::string path;
   bool readOnly = false;
-  bool formatChosen = false;  // a new file's format is fixed once it holds sound
   SoundFile file;
   std::size_t position = 0;  // in samples
   bool modified = false;
@@ -49,6 +48,7 @@ struct AudioInstance {
   bool insert = true;
   std::vector<std::pair<std::size_t, std::size_t>> ranges;  // play: [from, to) in samples, in order
   std::size_t rangeIndex = 0;
+  std::size_t playedIndex = 0;  // the simulation's record of the range playing
   std::size_t windTarget = 0;
   DWORD lastNotifyError = 0;
   platform::Scheduler::TaskId tick = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/audiodrv/AudioDriverTestSupport.h"
 #include "platform/audiodrv/WaveStore.h"
 #include "platform/msgloop/clock.h"
 #include "platform/msgloop/scheduler.h"
@@ -22,117 +23,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using audiodrv_test::AudioDriver;
+using audiodrv_test::g_notes;
 using ::testing::ElementsAre;
-
-struct Note {
-  UINT message;
-  WPARAM wparam;
-  LPARAM lparam;
-  DWORD tick;
-};
-std::vector<Note> g_notes;
-
-LRESULT NoteProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == MM_MCINOTIFY || (message >= 0x600 && message <= 0x60C)) {
-    g_notes.push_back({message, wparam, lparam, GetTickCount()});
-    return 0;
-  }
-  return DefWindowProcA(hwnd, message, wparam, lparam);
-}
-
-class AudioDriver : public ::testing::Test {
- protected:
-  void SetUp() override {
-    sim.Reset();
-    g_notes.clear();
-    folder_ = fs::temp_directory_path() / ("audiodrv-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = NoteProc;
-    wc.lpszClassName = "AudioDriverTest";
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, "AudioDriverTest", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window_, nullptr);
-    driver_.reset(QlAudioDriverCreate());
-  }
-
-  void TearDown() override {
-    for (UINT id : opened_) Send(id, MCI_CLOSE, 0, nullptr);
-    DestroyWindow(window_);
-    platform::Scheduler::Current().DiscardPending();
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-
-  std::string PathOf(const char* name) const { return (folder_ / name).string(); }
-
-  DWORD Send(UINT id, UINT command, DWORD flags, void* block) {
-    return driver_->SendControlCommand(id, command, flags, reinterpret_cast<DWORD_PTR>(block));
-  }
-
-  // Opens a sound file; answers the instance id, or 0 with the error in `error`.
-  UINT Open(const std::string& path, DWORD flags, DWORD* error = nullptr) {
-    MCI_OPEN_PARMS open{};
-    open.dwCallback = reinterpret_cast<DWORD_PTR>(window_);
-    open.lpstrDeviceType = "dictaudio";
-    open.lpstrElementName = path.c_str();
-    const std::string alias = "alias" + std::to_string(aliases_++);
-    open.lpstrAlias = alias.c_str();
-    const DWORD result = Send(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_OPEN_ALIAS | flags, &open);
-    if (error != nullptr) *error = result;
-    if (result != 0) return 0;
-    opened_.push_back(open.wDeviceID);
-    return open.wDeviceID;
-  }
-
-  UINT NewFile(const char* name = "new.wav") {
-    const UINT id = Open(PathOf(name), QL_OPEN_NEW_FILE | QL_OPEN_FORMAT_PCM16K);
-    EXPECT_NE(id, 0u);
-    return id;
-  }
-
-  DWORD_PTR Status(UINT id, DWORD item) {
-    MCI_STATUS_PARMS status{};
-    status.dwItem = item;
-    EXPECT_EQ(Send(id, MCI_STATUS, MCI_STATUS_ITEM, &status), 0u) << item;
-    return status.dwReturn;
-  }
-
-  void Record(UINT id, DWORD ms, DWORD flags = MCI_RECORD_INSERT) {
-    MCI_RECORD_PARMS record{reinterpret_cast<DWORD_PTR>(window_), 0, 0};
-    ASSERT_EQ(Send(id, MCI_RECORD, MCI_NOTIFY | flags, &record), 0u);
-    Run(ms);
-    MCI_GENERIC_PARMS stop{reinterpret_cast<DWORD_PTR>(window_)};
-    ASSERT_EQ(Send(id, MCI_STOP, 0, &stop), 0u);
-    Run(0);
-  }
-
-  void Seek(UINT id, DWORD to) {
-    MCI_SEEK_PARMS seek{reinterpret_cast<DWORD_PTR>(window_), to};
-    ASSERT_EQ(Send(id, MCI_SEEK, MCI_TO, &seek), 0u);
-  }
-
-  void Run(std::uint64_t ms) { platform::Scheduler::Current().RunFor(ms); }
-
-  std::vector<Note> NotesOf(UINT message) const {
-    std::vector<Note> out;
-    for (const Note& n : g_notes) {
-      if (n.message == message) out.push_back(n);
-    }
-    return out;
-  }
-
-  platform::VirtualTimeScope time_;
-  AudioDriverSimulation& sim = GetAudioDriverSimulation();
-  std::unique_ptr<QlAudioDriver> driver_;
-  HWND window_ = nullptr;
-  fs::path folder_;
-  std::vector<UINT> opened_;
-  int aliases_ = 0;
-};
+namespace fs = std::filesystem;
 
 TEST_F(AudioDriver, InstancesCountFromOneAndAliasesAreUnique) {
   MCI_OPEN_PARMS global{};
@@ -165,8 +59,9 @@ TEST_F(AudioDriver, NewFilesAcceptAnEmptyFileButNeverAFullOneOrALink) {
   EXPECT_EQ(Open(PathOf("link.wav"), QL_OPEN_NEW_FILE, &error), 0u);
   EXPECT_EQ(error, QLERR_FILE_EXISTS);
   EXPECT_FALSE(fs::exists(PathOf("elsewhere.wav")));
-  EXPECT_EQ(Open(PathOf("celp.wav"), QL_OPEN_NEW_FILE | QL_OPEN_FORMAT_CELP, &error), 0u);
-  EXPECT_EQ(error, QLERR_UNSUPPORTED_WAVE_FORMAT) << "coded formats cannot be stored yet";
+  EXPECT_EQ(Open(PathOf("new.dss"), QL_OPEN_NEW_FILE | QL_OPEN_FORMAT_CELPFB, &error), 0u);
+  EXPECT_EQ(error, QLERR_UNSUPPORTED_WAVE_FORMAT) << "DSS cannot be coded here";
+  EXPECT_FALSE(fs::exists(PathOf("new.dss")));
   EXPECT_EQ(Open(PathOf("missing.wav"), 0, &error), 0u);
   EXPECT_EQ(error, MCIERR_FILE_NOT_FOUND);
 }
@@ -431,6 +326,101 @@ TEST_F(AudioDriver, ReadOnlyFilesRefuseChanges) {
   EXPECT_EQ(Send(reader, MCI_SAVE, 0, &save), QLERR_FILE_READ_ONLY);
 }
 
+// A file the driver may not write is read-only to its clients whatever they
+// asked for, and saving never turns a file's permissions into others.
+TEST_F(AudioDriver, FilesTheDriverMayNotWriteAreReadOnlyAndSavingKeepsPermissions) {
+  const UINT writer = NewFile("mode.wav");
+  sim.microphone = {{1000, 5000}};
+  Record(writer, 300);
+  const std::string path = PathOf("mode.wav");
+  ASSERT_EQ(Save(writer, path), 0u);
+  const auto owner_only = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(path, owner_only);
+  Record(writer, 300);
+  ASSERT_EQ(Save(writer, path), 0u);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, owner_only) << "the mode of the file replaced";
+
+  const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(path, read_only);
+  const auto before = fs::last_write_time(path);
+  Record(writer, 300);
+  EXPECT_EQ(Save(writer, path), QLERR_FILE_READ_ONLY) << "a read-only file is not replaced";
+  const UINT reader = Open(path, 0);
+  ASSERT_NE(reader, 0u);
+  EXPECT_EQ(Status(reader, QL_STATUS_FILE_READ_ONLY), 1u) << "opened without asking for read-only";
+  MCI_RECORD_PARMS record{};
+  EXPECT_EQ(Send(reader, MCI_RECORD, MCI_RECORD_INSERT, &record), QLERR_FILE_READ_ONLY);
+  EXPECT_EQ(Save(reader, path), QLERR_FILE_READ_ONLY);
+  EXPECT_EQ(fs::last_write_time(path), before);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, read_only);
+  EXPECT_EQ(Save(reader, PathOf("copy.wav")), 0u) << "a copy under another name may be written";
+  EXPECT_EQ(Status(reader, MCI_STATUS_LENGTH), 600u);
+}
+
+// The control falls back to stop when a transport command fails, so the
+// driver must not go on with the action before it.
+TEST_F(AudioDriver, ARefusedTransportCommandStopsTheRunningAction) {
+  const UINT id = NewFile();
+  sim.microphone = {{1000, 5000}};
+  Record(id, 2000);
+  struct Case {
+    const char* what;
+    UINT command;
+    DWORD flags;
+  };
+  MCI_PLAY_PARMS beyond{reinterpret_cast<DWORD_PTR>(window_), 500, 9000};
+  QL_PLAY_LIST_PARMS list{reinterpret_cast<DWORD_PTR>(window_), "100,99999;"};
+  for (const Case& c : {Case{"play beyond the end", MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO},
+                        Case{"play list beyond the end", MCI_PLAY_LIST, MCI_NOTIFY | QL_PLAY_LIST},
+                        Case{"wind beyond the end", MCI_WIND, MCI_NOTIFY | MCI_FROM | MCI_TO}}) {
+    MCI_PLAY_PARMS play{reinterpret_cast<DWORD_PTR>(window_), 0, 0};
+    ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM, &play), 0u);
+    Run(100);
+    ASSERT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_PLAY);
+    g_notes.clear();
+    void* block = c.command == MCI_PLAY_LIST ? static_cast<void*>(&list) : static_cast<void*>(&beyond);
+    EXPECT_EQ(Send(id, c.command, c.flags, block), MCIERR_OUTOFRANGE) << c.what;
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP) << c.what;
+    Run(100);
+    ASSERT_EQ(NotesOf(MM_MCINOTIFY).size(), 1u) << c.what;
+    EXPECT_EQ(NotesOf(MM_MCINOTIFY)[0].wparam, MCI_NOTIFY_ABORTED) << c.what;
+  }
+  MCI_SEEK_PARMS seek{reinterpret_cast<DWORD_PTR>(window_), 9000};
+  MCI_PLAY_PARMS play{reinterpret_cast<DWORD_PTR>(window_), 0, 0};
+  ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM, &play), 0u);
+  EXPECT_EQ(Send(id, MCI_SEEK, MCI_TO, &seek), MCIERR_OUTOFRANGE);
+  EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_PLAY) << "a refused seek is no transport command";
+}
+
+// The control compares the low word of a notification with its instance.
+TEST_F(AudioDriver, InstanceIdsStayWithinSixteenBitsAndSkipTheOnesInUse) {
+  const UINT kept = NewFile();
+  for (int i = 0; i < 0x10000 + 10; ++i) {
+    MCI_OPEN_PARMS global{};
+    global.lpstrDeviceType = "dictaudio";
+    ASSERT_EQ(Send(0, MCI_OPEN, MCI_OPEN_TYPE | QL_OPEN_GLOBAL_INSTANCE, &global), 0u);
+    ASSERT_GE(global.wDeviceID, 1u) << i;
+    ASSERT_LE(global.wDeviceID, 0xFFFFu) << i;
+    ASSERT_NE(global.wDeviceID, kept) << i;
+    ASSERT_EQ(Send(global.wDeviceID, MCI_CLOSE, 0, nullptr), 0u);
+  }
+  EXPECT_EQ(Status(kept, MCI_STATUS_LENGTH), 0u) << "the instance kept open still answers";
+}
+
+TEST_F(AudioDriver, ClearingThePlayedRangesDuringPlaybackIsHarmless) {
+  const UINT id = NewFile();
+  sim.microphone = {{1000, 5000}};
+  Record(id, 1000);
+  QL_PLAY_LIST_PARMS list{reinterpret_cast<DWORD_PTR>(window_), "0,300;500,700;"};
+  ASSERT_EQ(Send(id, MCI_PLAY_LIST, MCI_NOTIFY | QL_PLAY_LIST, &list), 0u);
+  Run(100);
+  sim.played.clear();
+  Run(1000);
+  ASSERT_EQ(sim.played.size(), 1u) << "the next range is written down again";
+  EXPECT_EQ(sim.played[0].from, 500u);
+  EXPECT_EQ(sim.played[0].to, 700u);
+}
+
 TEST_F(AudioDriver, WindingMovesFasterThanPlayingAndEndsWithANotification) {
   const UINT id = NewFile();
   sim.microphone = {{1000, 10000}};
@@ -481,8 +471,9 @@ TEST_F(AudioDriver, InjectedFailuresAndFormats) {
   set.wBitsPerSample = 16;
   ASSERT_EQ(Send(fresh, MCI_SET, MCI_WAVE_SET_FORMAT_ALL, &set), 0u);
   EXPECT_EQ(Status(fresh, MCI_WAVE_STATUS_SAMPLESPERSEC), 11025u);
-  set.wFormatTag = 0x0120;
+  set.wFormatTag = 0x7777;  // no codec knows it
   EXPECT_EQ(Send(fresh, MCI_SET, MCI_WAVE_SET_FORMAT_ALL, &set), QLERR_UNSUPPORTED_WAVE_FORMAT);
+  EXPECT_EQ(Status(fresh, MCI_WAVE_STATUS_FORMATTAG), WAVE_FORMAT_PCM) << "the format before stays";
 }
 
 TEST_F(AudioDriver, StatusItemsGlobalDataAndInformation) {

@@ -22,8 +22,11 @@ std::size_t SoundBuffer::SplitAt(std::size_t at) {
 }
 
 void SoundBuffer::Insert(std::size_t at, std::span<const std::int16_t> samples) {
+  InsertSamples(std::min(at, size()) * channels_, Frames(samples));
+}
+
+void SoundBuffer::InsertSamples(std::size_t at, std::span<const std::int16_t> samples) {
   if (samples.empty()) return;
-  at = std::min(at, size_);
   const std::size_t index = SplitAt(at);
   // A piece that ends where its block ends can grow in place: nothing else
   // refers to the samples behind it.
@@ -43,12 +46,18 @@ void SoundBuffer::Insert(std::size_t at, std::span<const std::int16_t> samples) 
 }
 
 void SoundBuffer::Overwrite(std::size_t at, std::span<const std::int16_t> samples) {
-  at = std::min(at, size_);
-  Erase(at, samples.size());
-  Insert(at, samples);
+  const auto frames = Frames(samples);
+  at = std::min(at, size()) * channels_;
+  EraseSamples(at, frames.size());
+  InsertSamples(at, frames);
 }
 
 void SoundBuffer::Erase(std::size_t from, std::size_t count) {
+  if (from >= size() || count == 0) return;
+  EraseSamples(from * channels_, std::min(count, size() - from) * channels_);
+}
+
+void SoundBuffer::EraseSamples(std::size_t from, std::size_t count) {
   if (from >= size_ || count == 0) return;
   count = std::min(count, size_ - from);
   const std::size_t first = SplitAt(from);
@@ -59,6 +68,8 @@ void SoundBuffer::Erase(std::size_t from, std::size_t count) {
 }
 
 std::size_t SoundBuffer::Read(std::size_t from, std::span<std::int16_t> out) const {
+  out = out.first(out.size() / channels_ * channels_);
+  from *= channels_;
   std::size_t copied = 0;
   std::size_t start = 0;
   for (const Piece& piece : pieces_) {
@@ -73,7 +84,7 @@ std::size_t SoundBuffer::Read(std::size_t from, std::span<std::int16_t> out) con
     }
     start = end;
   }
-  return copied;
+  return copied / channels_;
 }
 
 std::vector<std::int16_t> SoundBuffer::ReadAll() const {

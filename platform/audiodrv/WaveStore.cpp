@@ -18,6 +18,9 @@ constexpr FOURCC kFmt = mmioFOURCC('f', 'm', 't', ' ');
 constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
 constexpr FOURCC kFact = mmioFOURCC('f', 'a', 'c', 't');
 constexpr std::size_t kSamplesPerStep = 65536;
+constexpr std::size_t kCodedBytesPerStep = 65536;
+// A format record with the longest extra part a cbSize can announce.
+constexpr DWORD kMaxFormatChunk = sizeof(WAVEFORMATEX) + 0xFFFF;
 
 struct MmioCloser {
   void operator()(HMMIO__* h) const { mmioClose(h, 0); }
@@ -51,22 +54,26 @@ bool ReadExactly(HMMIO mmio, void* out, LONG count) {
   return mmioRead(mmio, static_cast<HPSTR>(out), count) == count;
 }
 
-DWORD ReadFormat(HMMIO mmio, const MMCKINFO& chunk, SoundFormat& format) {
+DWORD ReadFormat(HMMIO mmio, const MMCKINFO& chunk, SoundFile& file) {
   if (chunk.cksize < 16) return MCIERR_INVALID_FILE;
-  WAVEFORMATEX wave{};
-  if (!ReadExactly(mmio, &wave, 16)) return MCIERR_INVALID_FILE;
-  format.tag = wave.wFormatTag;
-  format.channels = wave.nChannels;
-  format.rate = wave.nSamplesPerSec;
-  format.bits = wave.wBitsPerSample;
-  // Several channels are accepted for reading: the first one is kept.
-  SoundFormat mono = format;
-  mono.channels = 1;
-  return mono.Storable() && format.channels >= 1 ? 0 : QLERR_UNSUPPORTED_WAVE_FORMAT;
+  std::vector<BYTE> record(std::min(chunk.cksize, kMaxFormatChunk));
+  if (!ReadExactly(mmio, record.data(), static_cast<LONG>(record.size()))) return MCIERR_INVALID_FILE;
+  if (!SoundFormat::FromRecord(record.data(), record.size(), file.format)) return MCIERR_INVALID_FILE;
+  file.coding = CodingOf(file.format);
+  if (file.coding == Coding::kNone) return QLERR_UNSUPPORTED_WAVE_FORMAT;
+  if (file.coding == Coding::kPcm) {
+    file.format = SoundFormat::Pcm(file.format.rate, file.format.channels, file.format.bits);
+    file.sound = SoundBuffer(file.format.channels);
+  } else {
+    file.sound = SoundBuffer(1);
+  }
+  return 0;
 }
 
-DWORD ReadSamples(HMMIO mmio, const MMCKINFO& chunk, SoundFile& file) {
-  const std::size_t frame = static_cast<std::size_t>(file.format.channels) * file.format.bits / 8;
+DWORD ReadPcm(HMMIO mmio, const MMCKINFO& chunk, SoundFile& file) {
+  const std::size_t channels = file.format.channels;
+  const std::size_t bytes_per_sample = file.format.bits / 8;
+  const std::size_t frame = channels * bytes_per_sample;
   std::size_t frames = chunk.cksize / frame;
   std::vector<char> bytes;
   std::vector<std::int16_t> samples;
@@ -74,10 +81,10 @@ DWORD ReadSamples(HMMIO mmio, const MMCKINFO& chunk, SoundFile& file) {
     const std::size_t step = std::min(frames, kSamplesPerStep);
     bytes.resize(step * frame);
     if (!ReadExactly(mmio, bytes.data(), static_cast<LONG>(bytes.size()))) return MCIERR_INVALID_FILE;
-    samples.resize(step);
-    for (std::size_t i = 0; i < step; ++i) {
-      const char* at = bytes.data() + i * frame;
-      if (file.format.bits == 8) {
+    samples.resize(step * channels);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const char* at = bytes.data() + i * bytes_per_sample;
+      if (bytes_per_sample == 1) {
         samples[i] = static_cast<std::int16_t>((static_cast<unsigned char>(*at) - 128) * 256);
       } else {
         std::int16_t s;
@@ -89,6 +96,23 @@ DWORD ReadSamples(HMMIO mmio, const MMCKINFO& chunk, SoundFile& file) {
     frames -= step;
   }
   return 0;
+}
+
+DWORD ReadCoded(HMMIO mmio, const MMCKINFO& chunk, SoundFile& file) {
+  SoundDecoder decoder;
+  if (const DWORD error = decoder.Open(file.format)) return error;
+  std::vector<BYTE> bytes;
+  for (std::size_t left = chunk.cksize; left > 0;) {
+    bytes.resize(std::min(left, kCodedBytesPerStep));
+    if (!ReadExactly(mmio, bytes.data(), static_cast<LONG>(bytes.size()))) return MCIERR_INVALID_FILE;
+    if (const DWORD error = decoder.Decode(bytes, file.sound)) return error;
+    left -= bytes.size();
+  }
+  return decoder.Finish(file.sound);
+}
+
+DWORD ReadSamples(HMMIO mmio, const MMCKINFO& chunk, SoundFile& file) {
+  return file.coding == Coding::kPcm ? ReadPcm(mmio, chunk, file) : ReadCoded(mmio, chunk, file);
 }
 
 }  // namespace
@@ -105,7 +129,7 @@ DWORD LoadSoundFile(const std::string& path, SoundFile& file) {
   while (mmioDescend(mmio.get(), &chunk, &riff, 0) == 0) {
     DWORD error = 0;
     if (chunk.ckid == kFmt && !have_format) {
-      error = ReadFormat(mmio.get(), chunk, file.format);
+      error = ReadFormat(mmio.get(), chunk, file);
       have_format = true;
     } else if (chunk.ckid == kData && !have_data) {
       if (!have_format) return MCIERR_INVALID_FILE;
@@ -130,7 +154,6 @@ DWORD LoadSoundFile(const std::string& path, SoundFile& file) {
     if (mmioAscend(mmio.get(), &chunk, 0) != 0) return MCIERR_INVALID_FILE;
   }
   if (!have_format || !have_data) return MCIERR_INVALID_FILE;
-  file.format.channels = 1;
   return 0;
 }
 
@@ -171,14 +194,12 @@ bool WriteForeign(HMMIO mmio, const SoundFile& file, bool before_data) {
   return true;
 }
 
-bool WriteData(HMMIO mmio, const SoundFile& file) {
-  MMCKINFO chunk{};
-  chunk.ckid = kData;
-  if (mmioCreateChunk(mmio, &chunk, 0) != 0) return false;
-  std::vector<std::int16_t> samples(kSamplesPerStep);
+bool WritePcm(HMMIO mmio, const SoundFile& file) {
+  const std::size_t channels = file.sound.channels();
+  std::vector<std::int16_t> samples(kSamplesPerStep * channels);
   std::vector<char> bytes;
   for (std::size_t at = 0; at < file.sound.size();) {
-    const std::size_t n = file.sound.Read(at, samples);
+    const std::size_t n = file.sound.Read(at, samples) * channels;
     if (file.format.bits == 8) {
       bytes.resize(n);
       for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((samples[i] >> 8) + 128);
@@ -189,14 +210,66 @@ bool WriteData(HMMIO mmio, const SoundFile& file) {
     if (mmioWrite(mmio, bytes.data(), static_cast<LONG>(bytes.size())) != static_cast<LONG>(bytes.size())) {
       return false;
     }
+    at += n / channels;
+  }
+  return true;
+}
+
+bool WriteCoded(HMMIO mmio, const SoundFile& file, SoundEncoder& encoder) {
+  std::vector<std::int16_t> samples(kSamplesPerStep);
+  std::vector<BYTE> coded;
+  const auto flush = [&] {
+    const auto size = static_cast<LONG>(coded.size());
+    const bool written =
+        size == 0 || mmioWrite(mmio, reinterpret_cast<const char*>(coded.data()), size) == size;
+    coded.clear();
+    return written;
+  };
+  for (std::size_t at = 0; at < file.sound.size();) {
+    const std::size_t n = file.sound.Read(at, samples);
+    if (encoder.Encode(std::span(samples).first(n), coded) != 0 || !flush()) return false;
     at += n;
   }
+  return encoder.Finish(coded) == 0 && flush();
+}
+
+bool WriteData(HMMIO mmio, const SoundFile& file, SoundEncoder* encoder) {
+  MMCKINFO chunk{};
+  chunk.ckid = kData;
+  if (mmioCreateChunk(mmio, &chunk, 0) != 0) return false;
+  if (!(encoder != nullptr ? WriteCoded(mmio, file, *encoder) : WritePcm(mmio, file))) return false;
   return mmioAscend(mmio, &chunk, 0) == 0;
+}
+
+// The fmt chunk (PCM as its 16 bytes, a coded format with its extra bytes)
+// and, for coded data, the fact chunk with the samples it holds.
+bool WriteFormat(HMMIO mmio, const SoundFile& file, const SoundEncoder* encoder) {
+  if (encoder == nullptr) {
+    const SoundFormat pcm = SoundFormat::Pcm(file.format.rate, file.format.channels, file.format.bits);
+    return WriteChunk(mmio, kFmt, pcm.Record().data(), 16);
+  }
+  const std::vector<BYTE> record = file.format.Record();
+  const auto samples = static_cast<DWORD>(encoder->PaddedLength(file.sound.size()));
+  return WriteChunk(mmio, kFmt, record.data(), record.size()) &&
+         WriteChunk(mmio, kFact, &samples, sizeof samples);
 }
 
 }  // namespace
 
+bool IsReadOnlyFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 DWORD SaveSoundFile(const std::string& path, const SoundFile& file) {
+  if (IsReadOnlyFile(path)) return QLERR_FILE_READ_ONLY;
+  SoundEncoder encoder;
+  if (file.coding != Coding::kPcm) {
+    if (file.coding != Coding::kCoded) return QLERR_UNSUPPORTED_WAVE_FORMAT;
+    if (const DWORD error = encoder.Open(file.format)) return error;
+  }
+  SoundEncoder* coded = file.coding == Coding::kCoded ? &encoder : nullptr;
   // Written beside the target first, then moved over it, so that a failed
   // save never leaves a half-written dictation behind; the temporary is new
   // and owner-only, and the saved file keeps the target's permissions.
@@ -208,17 +281,9 @@ DWORD SaveSoundFile(const std::string& path, const SoundFile& file) {
   if (mmio == nullptr) return MCIERR_FILE_NOT_SAVED;
   MMCKINFO riff{};
   riff.fccType = kWave;
-  WAVEFORMATEX wave{};
-  wave.wFormatTag = WAVE_FORMAT_PCM;
-  wave.nChannels = 1;
-  wave.nSamplesPerSec = file.format.rate;
-  wave.nAvgBytesPerSec = file.format.BytesPerSecond();
-  wave.nBlockAlign = file.format.BlockAlign();
-  wave.wBitsPerSample = file.format.bits;
-  const bool written = mmioCreateChunk(mmio, &riff, MMIO_CREATERIFF) == 0 &&
-                       WriteChunk(mmio, kFmt, &wave, 16) && WriteForeign(mmio, file, true) &&
-                       WriteData(mmio, file) && WriteForeign(mmio, file, false) &&
-                       mmioAscend(mmio, &riff, 0) == 0;
+  const bool written = mmioCreateChunk(mmio, &riff, MMIO_CREATERIFF) == 0 && WriteFormat(mmio, file, coded) &&
+                       WriteForeign(mmio, file, true) && WriteData(mmio, file, coded) &&
+                       WriteForeign(mmio, file, false) && mmioAscend(mmio, &riff, 0) == 0;
   // The handle stays the temporary's: it is flushed and closed on commit.
   const bool closed = mmioClose(mmio, MMIO_FHOPEN) == 0;
   if (!written || !closed) return MCIERR_FILE_NOT_SAVED;

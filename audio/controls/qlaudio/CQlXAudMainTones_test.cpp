@@ -180,6 +180,7 @@ TEST_F(TonePlayer, TheTwentyFirstToneIsRefused) {
 
 TEST_F(TonePlayer, FilesThatCannotBeTonesAreRefusedWithTheDriversCode) {
   std::ofstream(folder_ / "text.wav") << "this is no sound file at all, just words";
+  std::ofstream(folder_ / "letter.dss") << "no dictation either";
   WriteWave((folder_ / "float.wav").string(), std::vector<std::int16_t>(3200, 5), 3);
   std::string cut;
   {
@@ -195,7 +196,7 @@ TEST_F(TonePlayer, FilesThatCannotBeTonesAreRefusedWithTheDriversCode) {
       {"text.wav", qlxaudInvalidFile},
       {"cut.wav", qlxaudInvalidFile},
       {"float.wav", qlxaudUnsupportedWaveFormat},
-      {"letter.dss", qlxaudUnsupportedWaveFormat},
+      {"letter.dss", qlxaudInvalidFile},
   };
   MarkLastError();
   for (const Case& c : cases) {
