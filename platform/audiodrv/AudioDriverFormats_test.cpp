@@ -40,8 +40,6 @@ constexpr WAVEFORMATEX Wave(WORD tag, DWORD rate, DWORD bytes, WORD block, WORD 
 }
 
 constexpr const char* kAwaitingCelp = "awaits the CELP stream of the codec stream layer (engine 2)";
-constexpr const char* kAwaitingLpc = "awaits the LPC_BB driver installed in the compression manager";
-constexpr const char* kAwaitingManager = "awaits the compression manager's libavcodec codecs";
 
 // The control's table rows, opened as the control opens them: with the flag
 // of the format, or with the CELP flag and the format following.
@@ -50,19 +48,19 @@ const FormatCase kFormats[] = {
     {"CELP8kHzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_BRX_CELP, 8000, 2400, 24, 0), true,
      Oracle::kCodecLayer, 8, kAwaitingCelp},
     {"CELPFB", QL_OPEN_FORMAT_CELPFB, {}, false, Oracle::kCodecLayer, 8, kAwaitingCelp},
-    {"LPCBB", QL_OPEN_FORMAT_LPC, {}, false, Oracle::kCodecLayer, 6, kAwaitingLpc},
+    {"LPCBB", QL_OPEN_FORMAT_LPC, {}, false, Oracle::kCodecLayer, 8, nullptr},  // measured 10.9 dB
     {"Speex", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_ORVANE_SPEEX, 16000, 3475, 139, 16), true,
      Oracle::kCodecLayer, 15, nullptr},  // measured 19.5 dB
     {"GSM610_11025HzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_GSM610, 11025, 2239, 65, 0), true,
-     Oracle::kFfmpeg, 8, kAwaitingManager},
+     Oracle::kFfmpeg, 16, nullptr},  // measured 20.2 dB
     {"GSM610_8kHzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_GSM610, 8000, 1625, 65, 0), true,
-     Oracle::kFfmpeg, 8, kAwaitingManager},
+     Oracle::kFfmpeg, 16, nullptr},  // measured 19.6 dB
     {"IMAADPCM4Bit8kHzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_IMA_ADPCM, 8000, 4055, 256, 4), true,
-     Oracle::kFfmpeg, 20, kAwaitingManager},
+     Oracle::kFfmpeg, 28, nullptr},  // measured 32.0 dB
     {"CCITTALaw8Bit8kHzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_ALAW, 8000, 8000, 1, 8), true,
-     Oracle::kFfmpeg, 30, kAwaitingManager},
+     Oracle::kFfmpeg, 34, nullptr},  // measured 37.9 dB
     {"CCITTuLaw8Bit8kHzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_MULAW, 8000, 8000, 1, 8), true,
-     Oracle::kFfmpeg, 30, kAwaitingManager},
+     Oracle::kFfmpeg, 34, nullptr},  // measured 37.9 dB
     {"PCM16Bit16kHzMono", QL_OPEN_FORMAT_PCM16K, {}, false, Oracle::kExact, 0, nullptr},
     {"PCM16Bit11025HzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_PCM, 11025, 22050, 2, 16), true,
      Oracle::kExact, 0, nullptr},

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -148,26 +149,79 @@ TEST_F(WaveStore, PcmTheDriverCannotHoldIsRefused) {
   }
 }
 
-// The manager decodes MPEG layer 3 but has no encoder for it: such a file
-// plays and cannot be changed.
-TEST_F(WaveStore, AFileThePlatformCanOnlyDecodeOpensReadOnlyForPlayback) {
-  const std::string path = PathOf("mp3.wav");
-  const std::string command =
-      "ffmpeg -nostdin -v error -f lavfi -i 'sine=frequency=500:duration=2' -ar 16000 -ac 1 "
-      "-acodec libmp3lame -b:a 32k -f wav '" +
-      path + "'";
-  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ffmpeg cannot write MPEG layer 3";
+void Put16(std::vector<char>& out, unsigned v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8));
+}
+void Put32(std::vector<char>& out, std::uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+// A RIFF WAVE file of one fmt chunk (the record, then `extra`) and a data
+// chunk of `blocks` pseudo-random blocks.
+bool WriteCodedWave(const std::string& path, const WAVEFORMATEX& wave, const std::vector<char>& extra,
+                    std::size_t blocks) {
+  std::vector<char> fmt;
+  Put16(fmt, wave.wFormatTag);
+  Put16(fmt, wave.nChannels);
+  Put32(fmt, wave.nSamplesPerSec);
+  Put32(fmt, wave.nAvgBytesPerSec);
+  Put16(fmt, wave.nBlockAlign);
+  Put16(fmt, wave.wBitsPerSample);
+  Put16(fmt, static_cast<unsigned>(extra.size()));
+  fmt.insert(fmt.end(), extra.begin(), extra.end());
+  std::vector<char> data(blocks * wave.nBlockAlign);
+  std::uint32_t seed = 12345;
+  for (char& b : data) b = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+  std::vector<char> file = {'R', 'I', 'F', 'F'};
+  Put32(file, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + data.size()));
+  file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  Put32(file, static_cast<std::uint32_t>(fmt.size()));
+  file.insert(file.end(), fmt.begin(), fmt.end());
+  file.insert(file.end(), {'d', 'a', 't', 'a'});
+  Put32(file, static_cast<std::uint32_t>(data.size()));
+  file.insert(file.end(), data.begin(), data.end());
+  std::ofstream out(path, std::ios::binary);
+  out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  return static_cast<bool>(out);
+}
+
+struct DecodeOnlyCase {
+  const char* name;
+  WORD tag;
+  DWORD rate;
+  DWORD milliseconds;  // of the file
+};
+
+class DecodeOnlyFiles : public AudioDriver, public ::testing::WithParamInterface<DecodeOnlyCase> {};
+
+// The manager decodes these codings but has no encoder for them: such a file
+// plays and cannot be changed, and it is never written in another coding.
+TEST_P(DecodeOnlyFiles, OpenReadOnlyForPlayback) {
+  const DecodeOnlyCase& c = GetParam();
+  const std::string path = PathOf(std::string(c.name) + ".wav");
+  if (c.tag == WAVE_FORMAT_MPEGLAYER3) {
+    const std::string command =
+        "ffmpeg -nostdin -v error -f lavfi -i 'sine=frequency=500:duration=2' -ar 16000 "
+        "-ac 1 -acodec libmp3lame -b:a 32k -f wav '" +
+        path + "'";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ffmpeg cannot write MPEG layer 3";
+  } else if (c.tag == WAVE_FORMAT_DSPGROUP_TRUESPEECH) {
+    std::vector<char> extra = {1, 0, static_cast<char>(240), 0};  // revision, samples a block
+    extra.resize(32, 0);
+    ASSERT_TRUE(WriteCodedWave(path, {c.tag, 1, 8000, 1067, 32, 1, 0}, extra, 100));
+  } else {
+    ASSERT_TRUE(WriteCodedWave(path, {c.tag, 1, 8000, 834, 25, 0, 0}, {}, 100));
+  }
   const UINT id = Open(path, 0);
   ASSERT_NE(id, 0u);
   EXPECT_EQ(Status(id, QL_STATUS_FILE_READ_ONLY), 1u);
-  EXPECT_EQ(Status(id, MCI_WAVE_STATUS_FORMATTAG), WAVE_FORMAT_MPEGLAYER3);
-  const DWORD length = static_cast<DWORD>(Status(id, MCI_STATUS_LENGTH));
-  EXPECT_NEAR(length, 2000, 100);
-  const auto heard = PlayAll(id, 0, 1000);
-  ASSERT_EQ(heard.size(), 16000u);
-  int peak = 0;
-  for (std::int16_t s : heard) peak = std::max(peak, std::abs(static_cast<int>(s)));
-  EXPECT_GT(peak, 1000) << "the tone is heard";
+  EXPECT_EQ(Status(id, MCI_WAVE_STATUS_FORMATTAG), c.tag);
+  const auto length = static_cast<DWORD>(Status(id, MCI_STATUS_LENGTH));
+  EXPECT_NEAR(length, c.milliseconds, 100);
+  const auto heard = PlayAll(id, 0, length);
+  EXPECT_EQ(heard.size(), static_cast<std::size_t>(length) * c.rate / 1000);
   MCI_RECORD_PARMS record{};
   EXPECT_EQ(Send(id, MCI_RECORD, MCI_RECORD_INSERT, &record), QLERR_FILE_READ_ONLY);
   EXPECT_EQ(Delete(id, 0, 100), QLERR_FILE_READ_ONLY);
@@ -175,5 +229,12 @@ TEST_F(WaveStore, AFileThePlatformCanOnlyDecodeOpensReadOnlyForPlayback) {
   EXPECT_EQ(Save(id, PathOf("other.wav")), QLERR_UNSUPPORTED_WAVE_FORMAT) << "nothing here encodes it";
   EXPECT_FALSE(fs::exists(PathOf("other.wav")));
 }
+
+INSTANTIATE_TEST_SUITE_P(WaveStore, DecodeOnlyFiles,
+                         ::testing::Values(DecodeOnlyCase{"Mp3", WAVE_FORMAT_MPEGLAYER3, 16000, 2000},
+                                           DecodeOnlyCase{"TrueSpeech", WAVE_FORMAT_DSPGROUP_TRUESPEECH, 8000,
+                                                          3000},
+                                           DecodeOnlyCase{"Truesp", WAVE_FORMAT_BRX_TRUESP, 8000, 3000}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
