@@ -2,6 +2,7 @@
 // with its position, its transport and its notification clocks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,11 +67,17 @@ struct AudioInstance {
   bool eosSent = false;
   bool diskWarningSent = false;
 
+  // Both ways to the nearest, so that at rates of no whole samples a
+  // millisecond (11025 Hz) what was recorded or cut in whole milliseconds
+  // reads back as such; a position never lies past the end of the sound.
   DWORD Milliseconds(std::size_t samples) const {
-    return static_cast<DWORD>(static_cast<ULONGLONG>(samples) * 1000 / file.format.rate);
+    const ULONGLONG rate = file.format.rate;
+    return static_cast<DWORD>((static_cast<ULONGLONG>(samples) * 1000 + rate / 2) / rate);
   }
   std::size_t Samples(DWORD milliseconds) const {
-    return static_cast<std::size_t>(static_cast<ULONGLONG>(milliseconds) * file.format.rate / 1000);
+    const auto samples =
+        static_cast<std::size_t>((static_cast<ULONGLONG>(milliseconds) * file.format.rate + 500) / 1000);
+    return std::min(samples, file.sound.size());
   }
   DWORD LengthMs() const { return Milliseconds(file.sound.size()); }
   DWORD PositionMs() const { return Milliseconds(position); }

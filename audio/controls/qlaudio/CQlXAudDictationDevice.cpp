@@ -132,7 +132,15 @@ HRESULT CQlXAudDictationDevice::OpenFile(const char* path, QlXAudioFormat format
     m_oConverter.GetWaveFormat(format, record);
     MCI_WAVE_SET_PARMS parms{};
     CQlXFormatConverter::WaveFormatToWaveSetParms(record, parms);
-    return SetWaveFormat(parms);
+    const HRESULT set = SetWaveFormat(parms);
+    // A new file in a format the driver refuses is not the control's file:
+    // the instance goes, the refusal stays the last driver error.
+    if (set != qlxaudOK) {
+      const DWORD refusal = m_dwLastDriverError;
+      Close();
+      m_dwLastDriverError = refusal;
+    }
+    return set;
   }
   return qlxaudOK;
 }

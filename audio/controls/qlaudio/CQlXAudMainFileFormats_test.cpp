@@ -1,0 +1,236 @@
+// The control's audio formats on the road of a dictation: a new file in the
+// format, recorded, played, edited, saved in its own coding, closed and
+// opened again, on the simulated audio driver in virtual time.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audio/controls/qlaudio/CQlXAudMain.h"
+#include "audio/controls/qlaudio/CQlXAudMainTestAccess.h"
+#include "audio/controls/qlaudio/CQlXAudTestSupport.h"
+#include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/com/com_ptr.h"
+#include "platform/msgloop/clock.h"
+#include "platform/msgloop/scheduler.h"
+#include "platform/system/win_file.h"
+#include "snxapi/dss_file.h"
+#include "snxapi/snx_result.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::BStr;
+using Access = CQlXAudMainTestAccess;
+
+struct FormatRow {
+  const char* name;
+  QlXAudioFormat format;
+  QlXAudioFormat reported;  // what the file says it is
+  WORD tag;
+  DWORD rate;
+  const char* awaiting;  // the codec this build does not have yet, or null
+};
+
+constexpr const char* kAwaitingCelp = "awaits the CELP stream of the codec stream layer (engine 2)";
+
+const FormatRow kRows[] = {
+    {"QuillonDefault", qlxQuillonDefault, qlxCELP, 0x0120, 16000, kAwaitingCelp},
+    {"CELP", qlxCELP, qlxCELP, 0x0120, 16000, kAwaitingCelp},
+    {"CELP8kHzMono", qlxCELP8kHzMono, qlxCELP8kHzMono, 0x0120, 8000, kAwaitingCelp},
+    {"CELPFB", qlxCELPFB, qlxCELPFB, 0x0120, 16000, kAwaitingCelp},
+    {"LPCBB", qlxLPCBB, qlxLPCBB, 0x0098, 16000, nullptr},
+    {"PCM16Bit16kHzMono", qlxPCM16Bit16kHzMono, qlxPCM16Bit16kHzMono, 1, 16000, nullptr},
+    {"PCM16Bit11025HzMono", qlxPCM16Bit11025HzMono, qlxPCM16Bit11025HzMono, 1, 11025, nullptr},
+    {"PCM16Bit8kHzMono", qlxPCM16Bit8kHzMono, qlxPCM16Bit8kHzMono, 1, 8000, nullptr},
+    {"PCM16Bit22050HzMono", qlxPCM16Bit22050HzMono, qlxPCM16Bit22050HzMono, 1, 22050, nullptr},
+    {"GSM610_11025HzMono", qlxGSM610_11025HzMono, qlxGSM610_11025HzMono, 49, 11025, nullptr},
+    {"GSM610_8kHzMono", qlxGSM610_8kHzMono, qlxGSM610_8kHzMono, 49, 8000, nullptr},
+    {"IMAADPCM4Bit8kHzMono", qlxIMAADPCM4Bit8kHzMono, qlxIMAADPCM4Bit8kHzMono, 17, 8000, nullptr},
+    {"CCITTALaw8Bit8kHzMono", qlxCCITTALaw8Bit8kHzMono, qlxCCITTALaw8Bit8kHzMono, 6, 8000, nullptr},
+    {"CCITTuLaw8Bit8kHzMono", qlxCCITTuLaw8Bit8kHzMono, qlxCCITTuLaw8Bit8kHzMono, 7, 8000, nullptr},
+    {"Speex", qlxSpeex, qlxSpeex, 0x5700, 16000, nullptr},
+};
+
+WORD TagOfFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+  for (std::size_t at = 12; at + 10 <= bytes.size();) {
+    const std::uint32_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 |
+                               static_cast<std::uint32_t>(bytes[at + 7]) << 24;
+    if (std::equal(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + 4), "fmt "))
+      return static_cast<WORD>(bytes[at + 8] | bytes[at + 9] << 8);
+    at += 8 + size + (size & 1);
+  }
+  return 0;
+}
+
+// An initialised control on the simulated drivers, in virtual time, that
+// starts new files in stop.
+class ControlInFormats : public qlaudio_test::ControlTest {
+ protected:
+  void SetUp() override {
+    GetAudioDriverSimulation().Reset();
+    GetControlDriverSimulation().Reset();
+    GetOrvAudioDevSimulation().Reset();
+    ControlTest::SetUp();
+    ASSERT_EQ(audio_->Initialize(), qlxaudOK);
+    ASSERT_EQ(audio_->put_RecordStandbyAfterNewFile(VARIANT_FALSE), qlxaudOK);
+  }
+  void TearDown() override {
+    if (audio_) {
+      if (main_->state() != qlxNoSoundFile) Access::SetState(*main_, qlxStop);
+      audio_->Deinitialize();
+    }
+    platform::Scheduler::Current().DiscardPending();
+    ControlTest::TearDown();
+  }
+  void Run(DWORD ms) { platform::Scheduler::Current().RunFor(ms); }
+  LONG Length() {
+    LONG length = 0;
+    EXPECT_EQ(audio_->get_SoundLength(&length), qlxaudOK);
+    return length;
+  }
+  void RecordFor(DWORD ms) {
+    GetAudioDriverSimulation().microphone = {{8000, 60000}};
+    ASSERT_EQ(audio_->Record(), qlxaudOK);
+    Run(ms);
+    ASSERT_EQ(audio_->Stop(), qlxaudOK);
+    Run(0);
+  }
+  QlXAudioFormat Format() {
+    QlXAudioFormat format = qlxUnspecified;
+    EXPECT_EQ(audio_->get_AudioFormat(&format), qlxaudOK);
+    return format;
+  }
+
+  platform::VirtualTimeScope time_;
+};
+
+class ControlFormatRoad : public ControlInFormats, public ::testing::WithParamInterface<FormatRow> {};
+
+TEST_P(ControlFormatRoad, NewFileRecordPlayEditSaveCloseAndOpen) {
+  const FormatRow& row = GetParam();
+  if (row.awaiting != nullptr) GTEST_SKIP() << row.name << " " << row.awaiting;
+  AudioDriverSimulation& sim = GetAudioDriverSimulation();
+  ASSERT_EQ(audio_->put_AudioFormat(row.format), qlxaudOK);
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_EQ(Format(), row.reported);
+
+  RecordFor(2000);
+  EXPECT_EQ(Length(), 2000);
+  sim.heard.clear();
+  ASSERT_EQ(audio_->PlayFromTo(0, 2000), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxPlayback);
+  Run(2100);
+  EXPECT_EQ(main_->state(), qlxStop) << "the end of the sound ends playback";
+  EXPECT_EQ(sim.heard.size(), 2 * row.rate);
+  ASSERT_EQ(audio_->DeleteFromTo(500, 1000), qlxaudOK);
+  EXPECT_EQ(Length(), 1500);
+  ASSERT_EQ(audio_->UndoLastDelete(), qlxaudOK);
+  EXPECT_EQ(Length(), 2000);
+
+  const std::string saved = (folder_ / "letter").string();
+  ASSERT_EQ(audio_->SaveFileAs(BStr::FromUtf8(saved).get()), qlxaudOK);
+  const std::string wav = saved + ".wav";
+  ASSERT_TRUE(fs::exists(wav));
+  EXPECT_EQ(TagOfFile(wav), row.tag) << "saved in its own coding";
+  RecordFor(500);
+  ASSERT_EQ(audio_->SaveFile(), qlxaudOK);
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxNoSoundFile);
+
+  ASSERT_EQ(audio_->OpenFile(BStr::FromUtf8(wav).get()), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_EQ(Format(), row.reported);
+  EXPECT_GE(Length(), 2500);
+  EXPECT_LT(Length(), 2600) << "at most a block of padding";
+  VARIANT_BOOL read_only = VARIANT_TRUE;
+  ASSERT_EQ(audio_->get_OpenReadOnly(&read_only), qlxaudOK);
+  RecordFor(100);
+  EXPECT_EQ(audio_->CloseFile(), qlxaudOK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ControlFormatRoad, ::testing::ValuesIn(kRows),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A new file in a format the driver cannot code is no file at all: the next
+// new file in another format is made.
+TEST_F(ControlInFormats, ANewFileTheDriverCannotCodeIsRefusedAndLeavesNothingOpen) {
+  QlXAudioWAVEFORMATEX custom{};
+  custom.wFormatTag = 0x7777;  // no codec knows it
+  custom.nChannels = 1;
+  custom.nSamplesPerSec = 8000;
+  custom.nAvgBytesPerSec = 1000;
+  custom.nBlockAlign = 10;
+  ASSERT_EQ(audio_->put_CustomAudioFormat(&custom), qlxaudOK);
+  for (QlXAudioFormat refused : {qlxCustomAudioFormat, qlxSTANDARDPLAY, qlxLONGPLAYmobile, qlxQUALITYPLAY}) {
+    ASSERT_EQ(audio_->put_AudioFormat(refused), qlxaudOK);
+    EXPECT_EQ(audio_->NewFile(), qlxaudUnsupportedWaveFormat) << refused;
+    EXPECT_EQ(main_->state(), qlxNoSoundFile) << refused;
+    EXPECT_FALSE(Access::FileDevice(*main_).is_open()) << refused;
+  }
+  ASSERT_EQ(audio_->put_AudioFormat(qlxPCM16Bit8kHzMono), qlxaudOK);
+  EXPECT_EQ(audio_->NewFile(), qlxaudOK);
+  EXPECT_EQ(audio_->CloseFile(), qlxaudOK);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "tmp")) << "no temporary file is left behind";
+}
+
+TEST_F(ControlInFormats, ADssDictationPlaysAndRefusesRecording) {
+  const std::string path = (folder_ / "letter.dss").string();
+  {
+    CDssFile dss;
+    dss.set_compression_id(0);
+    dss.set_nr_of_fileheaders(3);
+    ASSERT_EQ(dss.create_file(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, FALSE),
+              SNX_OK);
+    std::vector<BYTE> units(125 * 42, 0x35);
+    ASSERT_EQ(dss.write_frames(units.data(), static_cast<DWORD>(units.size())), SNX_OK);
+    ASSERT_EQ(dss.write_datablock(), SNX_OK);
+    ASSERT_EQ(dss.update_length_fields(), SNX_OK);
+    ASSERT_EQ(dss.cleanup(), 0u);
+  }
+  ASSERT_EQ(audio_->OpenFile(BStr::FromUtf8(path).get()), qlxaudOK);
+  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_EQ(Format(), qlxSTANDARDPLAY);
+  EXPECT_EQ(Length(), 3000);
+  GetAudioDriverSimulation().heard.clear();
+  ASSERT_EQ(audio_->Play(), qlxaudOK);
+  Run(3100);
+  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_EQ(GetAudioDriverSimulation().heard.size(), 3u * 12000);
+  EXPECT_EQ(audio_->Record(), qlxaudFileReadOnly);
+  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_EQ(audio_->DeleteFromTo(0, 1000), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->SaveFile(), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->CloseFile(), qlxaudOK);
+}
+
+// The control falls back to stop when the driver refuses a transport
+// command; the driver must then be stopped too.
+TEST_F(ControlInFormats, ARefusedPlayFromToDuringPlaybackLeavesControlAndDriverStopped) {
+  ASSERT_EQ(audio_->put_AudioFormat(qlxPCM16Bit16kHzMono), qlxaudOK);
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  RecordFor(2000);
+  ASSERT_EQ(audio_->PlayFromTo(0, 2000), qlxaudOK);
+  Run(200);
+  ASSERT_EQ(main_->state(), qlxPlayback);
+  EXPECT_EQ(audio_->PlayFromTo(500, 99999), qlxaudOutOfRange);
+  EXPECT_EQ(main_->state(), qlxStop);
+  DWORD mode = 0;
+  ASSERT_EQ(Access::FileDevice(*main_).GetMode(mode), qlxaudOK);
+  EXPECT_EQ(mode, static_cast<DWORD>(MCI_MODE_STOP));
+  const std::size_t heard = GetAudioDriverSimulation().heard.size();
+  Run(1000);
+  EXPECT_EQ(GetAudioDriverSimulation().heard.size(), heard) << "nothing plays on";
+  EXPECT_EQ(main_->state(), qlxStop);
+}
+
+}  // namespace
