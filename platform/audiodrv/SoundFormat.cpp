@@ -1,6 +1,7 @@
 #include "platform/audiodrv/SoundFormat.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace qlaudiodrv {
@@ -16,11 +17,20 @@ SoundFormat SoundFormat::Pcm(DWORD rate, WORD channels, WORD bits) {
 }
 
 std::vector<BYTE> SoundFormat::Record() const {
-  const WAVEFORMATEX wave{
-      tag, channels, rate, bytesPerSecond, blockAlign, bits, static_cast<WORD>(extra.size())};
-  std::vector<BYTE> record(sizeof wave + extra.size());
-  std::memcpy(record.data(), &wave, sizeof wave);
-  std::copy(extra.begin(), extra.end(), record.begin() + sizeof wave);
+  // Field by field, little-endian, as the record is stored.
+  std::vector<BYTE> record;
+  record.reserve(sizeof(WAVEFORMATEX) + extra.size());
+  const auto put = [&record](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) record.push_back(static_cast<BYTE>(value >> (8 * i)));
+  };
+  put(tag, 2);
+  put(channels, 2);
+  put(rate, 4);
+  put(bytesPerSecond, 4);
+  put(blockAlign, 2);
+  put(bits, 2);
+  put(static_cast<std::uint32_t>(extra.size()), 2);
+  record.insert(record.end(), extra.begin(), extra.end());
   return record;
 }
 
