@@ -1,16 +1,23 @@
-// qlx dictate OUT.wav: records a dictation through the audio control, as a
-// client application would, on the simulated drivers. The microphone hears a
-// WAV file (--from) or a generated voice; the recording runs in virtual time
-// unless --realtime is given; --events prints the control's events.
+// qlx dictate OUT: records a dictation through the audio control, as a
+// client application would, on the simulated drivers, in one of the
+// control's audio formats (--format, 16-bit PCM at 16 kHz unless given). The
+// microphone hears a sound file (--from: WAV, or DSS, MP3 and WMA read by the
+// sound-file library) or a generated voice; the recording runs in virtual
+// time unless --realtime is given; --events prints the control's events. The
+// name the file is saved under is the one the control makes of OUT (with the
+// extension of the file's kind); it is checked before anything is recorded.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "audio/controls/qlaudio/CQlXAudHelper.h"
+#include "audio/controls/qlaudio/CQlXHelper.h"
 #include "audio/controls/qlaudio/QlAudioInterfaces.h"
 #include "platform/audiodrv/AudioDriverSimulation.h"
 #include "platform/audiodrv/WaveStore.h"
@@ -18,7 +25,10 @@
 #include "platform/com/hresult.h"
 #include "platform/msgloop/clock.h"
 #include "platform/msgloop/scheduler.h"
+#include "platform/system/win_file.h"
 #include "platform/system/win_path.h"
+#include "platform/system/win_text.h"
+#include "snxapi/snxapi.h"
 #include "tools/commands.h"
 
 extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out);
@@ -29,6 +39,7 @@ namespace {
 struct DictateOptions {
   std::string output;
   std::string from;
+  QlXAudioFormat format = qlxPCM16Bit16kHzMono;
   double seconds = 5;
   bool overwrite = false;
   bool realtime = false;
@@ -93,7 +104,12 @@ class EventPrinter final : public IDispatch {
 };
 
 constexpr Option kOptionRows[] = {
-    {"from", 0, "WAV", "the microphone hears this PCM WAV file (default: a voice of tones and pauses)"},
+    {"format", 0, "NAME",
+     "record in this audio format of the control, named without its qlx prefix in any case "
+     "(default PCM16Bit16kHzMono)"},
+    {"from", 0, "FILE",
+     "the microphone hears this sound file: WAV in any coding the driver decodes, DSS, MP3 or WMA "
+     "(default: a voice of tones and pauses)"},
     {"seconds", 0, "N", "record N seconds (default 5, at most 36000)"},
     {"insert", 0, "", "record in insert mode (the default)"},
     {"overwrite", 0, "", "record in overwrite mode"},
@@ -101,9 +117,22 @@ constexpr Option kOptionRows[] = {
     {"events", 0, "", "print the control's events on standard output"},
 };
 
+// The refusal of a format name, with the names there are, as they are given
+// here: without the "qlx" every member's name starts with.
+std::string FormatUsage(const std::string& given) {
+  std::string text = "unknown format '" + given + "'; one of:";
+  for (const char* name : CQlXHelper::AudioFormatNames()) text += " " + std::string(name).substr(3);
+  return text;
+}
+
 int ParseOptions(Context& ctx, const Arguments& args, DictateOptions& options) {
   options.output = args.operands()[0];
   if (const std::string* from = args.Value("from")) options.from = *from;
+  if (const std::string* format = args.Value("format")) {
+    std::int32_t value = 0;
+    if (!CQlXHelper::FindAudioFormat(format->c_str(), value)) return ctx.Usage(FormatUsage(*format));
+    options.format = static_cast<QlXAudioFormat>(value);
+  }
   if (const std::string* seconds = args.Value("seconds")) {
     char* end = nullptr;
     options.seconds = std::strtod(seconds->c_str(), &end);
@@ -117,8 +146,40 @@ int ParseOptions(Context& ctx, const Arguments& args, DictateOptions& options) {
   return kExitOk;
 }
 
-// What the microphone hears: the given recording, or sentences of tone with
-// pauses between them.
+// A file the sound-file library converts to a PCM WAV file for the
+// microphone: DSS, MP3 and WMA by their extension; null for a WAV file.
+using Conversion = DWORD (*)(LPCSTR source, LPCSTR destination);
+
+Conversion ConversionOf(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+  const auto is = [&extension](const char* name) { return _stricmp(extension.c_str(), name) == 0; };
+  if (is("dss") || is("ds2")) return [](LPCSTR a, LPCSTR b) { return SNXDSSToWAV(a, b, nullptr, 0); };
+  if (is("mp3")) return [](LPCSTR a, LPCSTR b) { return SNXMP3ToWAV(a, b, nullptr, 0, FALSE, 0, 100); };
+  if (is("wma")) return [](LPCSTR a, LPCSTR b) { return SNXWMAToWAV(a, b, nullptr, 0, FALSE, 0, 100); };
+  return nullptr;
+}
+
+// The sound of `path` as the audio driver reads it (every coding the
+// platform decodes), through a temporary PCM WAV file for what the library
+// converts; the temporary goes again.
+bool ReadSound(const std::string& path, qlaudiodrv::SoundFile& sound) {
+  // The driver and the library take names in the ANSI code page, as the A
+  // functions do.
+  const std::string ansi = platform::AnsiFromUtf8(path);
+  const Conversion conversion = ConversionOf(path);
+  if (conversion == nullptr) return qlaudiodrv::LoadSoundFile(ansi, sound) == 0;
+  char folder[MAX_PATH] = {}, temporary[MAX_PATH] = {};
+  if (GetTempPathA(sizeof folder, folder) == 0 || GetTempFileNameA(folder, "qlx", 0, temporary) == 0)
+    return false;
+  const bool read =
+      conversion(ansi.c_str(), temporary) == SNX_OK && qlaudiodrv::LoadSoundFile(temporary, sound) == 0;
+  DeleteFileA(temporary);
+  return read;
+}
+
+// What the microphone hears: the given recording (its channels mixed), or
+// sentences of tone with pauses between them.
 int SetUpMicrophone(Context& ctx, const DictateOptions& options) {
   AudioDriverSimulation& sim = GetAudioDriverSimulation();
   sim.Reset();
@@ -128,10 +189,15 @@ int SetUpMicrophone(Context& ctx, const DictateOptions& options) {
     return kExitOk;
   }
   qlaudiodrv::SoundFile file;
-  // The driver takes names in the ANSI code page, as the A functions do.
-  if (qlaudiodrv::LoadSoundFile(platform::AnsiFromUtf8(options.from), file) != 0)
-    return ctx.Fail(options.from, "not a PCM WAV file");
-  sim.microphoneSamples = file.sound.ReadAll();
+  if (!ReadSound(options.from, file)) return ctx.Fail(options.from, "not a sound file qlx can read");
+  const std::vector<std::int16_t> frames = file.sound.ReadAll();
+  const std::size_t channels = file.sound.channels();
+  sim.microphoneSamples.resize(frames.size() / channels);
+  for (std::size_t i = 0; i < sim.microphoneSamples.size(); ++i) {
+    int sum = 0;
+    for (std::size_t c = 0; c < channels; ++c) sum += frames[i * channels + c];
+    sim.microphoneSamples[i] = static_cast<std::int16_t>(sum / static_cast<int>(channels));
+  }
   sim.microphoneRate = file.format.rate;
   return kExitOk;
 }
@@ -192,10 +258,15 @@ class Dictation {
 
   int Record() {
     if (!Step(audio_->Initialize(), "Initialize")) return kExitFailed;
-    if (!Step(audio_->put_AudioFormat(qlxPCM16Bit16kHzMono), "AudioFormat")) return kExitFailed;
+    if (!Step(audio_->put_AudioFormat(options_.format), "AudioFormat")) return kExitFailed;
     if (!Step(audio_->put_RecordMode(options_.overwrite ? qlxOverwrite : qlxInsert), "RecordMode"))
       return kExitFailed;
     if (!Step(audio_->NewFile(), "NewFile")) return kExitFailed;
+    const std::string target = SavedName();
+    if (!MaySave(target)) {
+      audio_->CloseFile();
+      return kExitFailed;
+    }
     if (!Step(audio_->Record(), "Record")) return kExitFailed;
     // The recording ends on the clock, which a busy machine may let run on
     // between two steps.
@@ -211,12 +282,45 @@ class Dictation {
     scheduler.RunPending();
     LONG length = 0;
     audio_->get_SoundLength(&length);
-    platform::BStr name = platform::BStr::FromUtf8(std::filesystem::absolute(options_.output).string());
+    platform::BStr name = platform::BStr::FromUtf8(target);
     if (!Step(audio_->SaveFileAs(name.get()), "SaveFileAs")) return kExitFailed;
     if (!Step(audio_->CloseFile(), "CloseFile")) return kExitFailed;
     scheduler.RunPending();
-    ctx_.Note(options_.output, "recorded " + std::to_string(length) + " ms");
+    ctx_.Note(target, "recorded " + std::to_string(length) + " ms");
     return kExitOk;
+  }
+
+  // The name the control saves the new file under when it is saved as the
+  // output: absolute, with the extension of the file's kind when it has none.
+  std::string SavedName() {
+    platform::BStr temporary;
+    audio_->get_FileName(temporary.Put());
+    const std::string open_file = temporary.Utf8();
+    const auto dot = open_file.find_last_of('.');
+    const std::string kind = dot == std::string::npos ? std::string() : open_file.substr(dot + 1);
+    const char* extension = _stricmp(kind.c_str(), "ds2") == 0   ? "ds2"
+                            : _stricmp(kind.c_str(), "dss") == 0 ? "dss"
+                                                                 : "wav";
+    char completed[MAX_PATH * 2] = {};
+    const std::string ansi = platform::AnsiFromUtf8(std::filesystem::absolute(options_.output).string());
+    CQlXHelper::CheckSoundFileName(ansi.c_str(), completed, sizeof completed, extension);
+    return platform::Utf8FromAnsi(completed);
+  }
+
+  // Whether the recording may be saved as `target`: a name that exists needs
+  // -y, and its folder must be there.
+  bool MaySave(const std::string& target) {
+    if (target.empty()) {
+      ctx_.Fail(options_.output, "not a name a sound file can have");
+      return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+      ctx_.Fail(target, "no folder " + folder.string());
+      return false;
+    }
+    return ctx_.MayWrite(target, [](const std::string& p) { return std::filesystem::exists(p); });
   }
 
   void Advise() {
@@ -248,9 +352,6 @@ const std::span<const Option> kDictateOptions{kOptionRows};
 int RunDictate(Context& ctx, const Arguments& args) {
   DictateOptions options;
   if (const int usage = ParseOptions(ctx, args, options); usage != kExitOk) return usage;
-  if (!ctx.MayWrite(options.output, [](const std::string& p) { return std::filesystem::exists(p); })) {
-    return kExitFailed;
-  }
   if (const int status = SetUpMicrophone(ctx, options); status != kExitOk) return status;
   std::optional<platform::VirtualTimeScope> virtual_time;
   if (!options.realtime) virtual_time.emplace();

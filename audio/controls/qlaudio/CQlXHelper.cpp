@@ -48,6 +48,16 @@ char* CQlXHelper::GetAudioFormatName(std::int32_t value, char* buffer, std::size
   return qlaudio::FormatEnumName(kFormatNames, value, buffer, size);
 }
 
+bool CQlXHelper::FindAudioFormat(const char* name, std::int32_t& value) {
+  return qlaudio::FindEnumValue(kFormatNames, name, "qlx", value);
+}
+
+std::vector<const char*> CQlXHelper::AudioFormatNames() {
+  std::vector<const char*> names;
+  for (const EnumName& entry : kFormatNames) names.push_back(entry.name);
+  return names;
+}
+
 char* CQlXHelper::GetAudioStateName(std::int32_t value, char* buffer, std::size_t size) {
   return qlaudio::FormatEnumName(kStateNames, value, buffer, size);
 }

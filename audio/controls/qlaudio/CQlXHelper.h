@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "audio/controls/qlaudio/QlAudioTypes.h"
 #include "platform/system/win_types.h"
@@ -18,6 +19,11 @@ class CQlXHelper {
   static char* GetAudioFormatName(std::int32_t value, char* buffer, std::size_t size);
   static char* GetAudioStateName(std::int32_t value, char* buffer, std::size_t size);
   static char* GetRecordModeName(std::int32_t value, char* buffer, std::size_t size);
+  // The audio format named as the type library spells it, with or without
+  // its "qlx" prefix, in any case ("speex" is qlxSpeex); false for no member.
+  static bool FindAudioFormat(const char* name, std::int32_t& value);
+  // The names of the audio formats in the order of the type library.
+  static std::vector<const char*> AudioFormatNames();
 
   // The events of the control's two sources, _DQlAudioEvents and
   // _DQlToneEvents (DISPIDs 1 to 14); each answers null for another DISPID.

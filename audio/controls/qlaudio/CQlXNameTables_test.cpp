@@ -56,6 +56,34 @@ TEST(NameTables, EveryEnumerationMemberHasItsOwnName) {
   ExpectTable("record modes", CQlXHelper::GetRecordModeName, {QLX_RECORD_MODES(QLX_TEST_MEMBER)});
 }
 
+// Audio formats are found by name as a user types them: the prefix may go,
+// the case does not matter, and every member is found under its own name.
+TEST(NameTables, AudioFormatsAreFoundByTheirNamesWithOrWithoutThePrefix) {
+  struct Case {
+    const char* name;
+    bool found;
+    std::int32_t value;
+  };
+  for (const Case& c : {Case{"qlxSpeex", true, qlxSpeex}, Case{"speex", true, qlxSpeex},
+                        Case{"PCM16BIT8KHZMONO", true, qlxPCM16Bit8kHzMono}, Case{"QlxCelp", true, qlxCELP},
+                        Case{"", false, 0}, Case{"qlx", false, 0}, Case{"Speex2", false, 0},
+                        Case{"CELP ", false, 0}}) {
+    std::int32_t value = -1;
+    EXPECT_EQ(CQlXHelper::FindAudioFormat(c.name, value), c.found) << c.name;
+    if (c.found) {
+      EXPECT_EQ(value, c.value) << c.name;
+    }
+  }
+  std::int32_t value = -1;
+  EXPECT_FALSE(CQlXHelper::FindAudioFormat(nullptr, value));
+  for (const char* name : CQlXHelper::AudioFormatNames()) {
+    ASSERT_TRUE(CQlXHelper::FindAudioFormat(name, value)) << name;
+    char back[64];
+    EXPECT_STREQ(CQlXHelper::GetAudioFormatName(value, back, sizeof back), name);
+  }
+  EXPECT_EQ(CQlXHelper::AudioFormatNames().size(), 21u);
+}
+
 // The events of both sources by DISPID, as the event interfaces name them;
 // the lines around a sink's call label two of them apart.
 TEST(NameTables, EveryEventHasItsInterfaceNameAndItsLogLabels) {

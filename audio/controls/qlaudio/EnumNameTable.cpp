@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/system/win_text.h"
+
 namespace qlaudio {
 
 const char* FindEnumName(std::span<const EnumName> table, std::int32_t value) {
@@ -11,6 +13,20 @@ const char* FindEnumName(std::span<const EnumName> table, std::int32_t value) {
     if (entry.value == value) return entry.name;
   }
   return nullptr;
+}
+
+bool FindEnumValue(std::span<const EnumName> table, const char* name, const char* prefix, std::int32_t& value) {
+  if (name == nullptr) return false;
+  const std::size_t prefix_length = prefix != nullptr ? std::strlen(prefix) : 0;
+  for (const EnumName& entry : table) {
+    const char* bare = entry.name;
+    if (prefix_length > 0 && _strnicmp(bare, prefix, prefix_length) == 0) bare += prefix_length;
+    if (_stricmp(entry.name, name) == 0 || _stricmp(bare, name) == 0) {
+      value = entry.value;
+      return true;
+    }
+  }
+  return false;
 }
 
 char* CopyTruncated(const char* text, char* buffer, std::size_t size) {
