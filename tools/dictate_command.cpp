@@ -190,14 +190,7 @@ int SetUpMicrophone(Context& ctx, const DictateOptions& options) {
   }
   qlaudiodrv::SoundFile file;
   if (!ReadSound(options.from, file)) return ctx.Fail(options.from, "not a sound file qlx can read");
-  const std::vector<std::int16_t> frames = file.sound.ReadAll();
-  const std::size_t channels = file.sound.channels();
-  sim.microphoneSamples.resize(frames.size() / channels);
-  for (std::size_t i = 0; i < sim.microphoneSamples.size(); ++i) {
-    int sum = 0;
-    for (std::size_t c = 0; c < channels; ++c) sum += frames[i * channels + c];
-    sim.microphoneSamples[i] = static_cast<std::int16_t>(sum / static_cast<int>(channels));
-  }
+  sim.microphoneSamples = qlaudiodrv::MixedToMono(file.sound.ReadAll(), file.sound.channels());
   sim.microphoneRate = file.format.rate;
   return kExitOk;
 }

@@ -65,20 +65,6 @@ int Peak(std::span<const std::int16_t> samples) {
   return peak;
 }
 
-// The samples of interleaved frames mixed to one channel, for the level
-// meter and the loudspeaker.
-std::vector<std::int16_t> Mixed(std::vector<std::int16_t> frames, std::size_t channels) {
-  if (channels <= 1) return frames;
-  const std::size_t count = frames.size() / channels;
-  for (std::size_t i = 0; i < count; ++i) {
-    int sum = 0;
-    for (std::size_t c = 0; c < channels; ++c) sum += frames[i * channels + c];
-    frames[i] = static_cast<std::int16_t>(sum / static_cast<int>(channels));
-  }
-  frames.resize(count);
-  return frames;
-}
-
 // The microphone's samples on every channel of a frame.
 std::vector<std::int16_t> Spread(const std::vector<std::int16_t>& samples, std::size_t channels) {
   if (channels <= 1) return samples;
@@ -683,7 +669,8 @@ void AudioDriverCore::TickPlay(AudioInstance& instance, std::size_t budget) {
   std::vector<std::int16_t> frames(n * channels);
   const std::size_t got = instance.file.sound.Read(instance.position, frames);
   frames.resize(got * channels);
-  const std::vector<std::int16_t> heard = Mixed(std::move(frames), channels);
+  // The loudspeaker and the level meter hear the channels mixed.
+  const std::vector<std::int16_t> heard = MixedToMono(std::move(frames), channels);
   sim.heard.insert(sim.heard.end(), heard.begin(), heard.end());
   instance.position += got;
   // A test may have cleared the list while this range played.

@@ -98,4 +98,16 @@ void SoundBuffer::Clear() {
   size_ = 0;
 }
 
+std::vector<std::int16_t> MixedToMono(std::vector<std::int16_t> frames, std::size_t channels) {
+  if (channels <= 1) return frames;
+  const std::size_t count = frames.size() / channels;
+  for (std::size_t i = 0; i < count; ++i) {
+    int sum = 0;
+    for (std::size_t c = 0; c < channels; ++c) sum += frames[i * channels + c];
+    frames[i] = static_cast<std::int16_t>(sum / static_cast<int>(channels));
+  }
+  frames.resize(count);
+  return frames;
+}
+
 }  // namespace qlaudiodrv

@@ -58,4 +58,8 @@ class SoundBuffer {
   std::size_t size_ = 0;  // in samples
 };
 
+// Interleaved frames of `channels` mixed to one channel (a trailing part
+// frame is dropped); one channel comes back as it is.
+std::vector<std::int16_t> MixedToMono(std::vector<std::int16_t> frames, std::size_t channels);
+
 }  // namespace qlaudiodrv

@@ -70,46 +70,18 @@ WORD TagOfFile(const std::string& path) {
   return 0;
 }
 
-// An initialised control on the simulated drivers, in virtual time, that
-// starts new files in stop.
-class ControlInFormats : public qlaudio_test::ControlTest {
+class ControlInFormats : public qlaudio_test::InitializedControl {
  protected:
-  void SetUp() override {
-    GetAudioDriverSimulation().Reset();
-    GetControlDriverSimulation().Reset();
-    GetOrvAudioDevSimulation().Reset();
-    ControlTest::SetUp();
-    ASSERT_EQ(audio_->Initialize(), qlxaudOK);
-    ASSERT_EQ(audio_->put_RecordStandbyAfterNewFile(VARIANT_FALSE), qlxaudOK);
-  }
-  void TearDown() override {
-    if (audio_) {
-      if (main_->state() != qlxNoSoundFile) Access::SetState(*main_, qlxStop);
-      audio_->Deinitialize();
-    }
-    platform::Scheduler::Current().DiscardPending();
-    ControlTest::TearDown();
-  }
-  void Run(DWORD ms) { platform::Scheduler::Current().RunFor(ms); }
   LONG Length() {
     LONG length = 0;
     EXPECT_EQ(audio_->get_SoundLength(&length), qlxaudOK);
     return length;
-  }
-  void RecordFor(DWORD ms) {
-    GetAudioDriverSimulation().microphone = {{8000, 60000}};
-    ASSERT_EQ(audio_->Record(), qlxaudOK);
-    Run(ms);
-    ASSERT_EQ(audio_->Stop(), qlxaudOK);
-    Run(0);
   }
   QlXAudioFormat Format() {
     QlXAudioFormat format = qlxUnspecified;
     EXPECT_EQ(audio_->get_AudioFormat(&format), qlxaudOK);
     return format;
   }
-
-  platform::VirtualTimeScope time_;
 };
 
 class ControlFormatRoad : public ControlInFormats, public ::testing::WithParamInterface<FormatRow> {};

@@ -206,8 +206,10 @@ class ControlTest : public ::testing::Test {
   std::filesystem::path folder_, previous_;
 };
 
-// An initialised control with a new 16-bit PCM file open, in virtual time.
-class ControlWithNewFile : public ControlTest {
+// An initialised control on the simulated drivers, in virtual time, whose
+// new files start in stop, not in the record standby they go into by
+// default.
+class InitializedControl : public ControlTest {
  protected:
   void SetUp() override {
     GetAudioDriverSimulation().Reset();
@@ -215,28 +217,15 @@ class ControlWithNewFile : public ControlTest {
     GetOrvAudioDevSimulation().Reset();
     ControlTest::SetUp();
     ASSERT_EQ(audio_->Initialize(), qlxaudOK);
-    CQlXAudMainTestAccess::SetAudioFormat(*main_, qlxPCM16Bit16kHzMono);
-    // The tests start from stop, not from the record standby a new file
-    // goes into by default.
     ASSERT_EQ(audio_->put_RecordStandbyAfterNewFile(VARIANT_FALSE), qlxaudOK);
-    ASSERT_EQ(audio_->NewFile(), qlxaudOK);
-    ASSERT_NE(File(), 0u);
   }
   void TearDown() override {
     if (audio_) {
-      CQlXAudMainTestAccess::SetState(*main_, qlxStop);
+      if (main_->state() != qlxNoSoundFile) CQlXAudMainTestAccess::SetState(*main_, qlxStop);
       audio_->Deinitialize();
     }
     platform::Scheduler::Current().DiscardPending();
     ControlTest::TearDown();
-  }
-  UINT File() { return main_->file_device().device_id(); }
-  HWND Window() { return main_->hidden_window().window(); }
-  LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam) {
-    return SendMessageA(Window(), message, wparam, lparam);
-  }
-  LRESULT SendToFile(UINT message, WPARAM wparam = 0) {
-    return Send(message, wparam, static_cast<LPARAM>(File()));
   }
   void Run(DWORD ms) { platform::Scheduler::Current().RunFor(ms); }
   // Records `ms` of a loud tone at the position, stops and takes the last
@@ -250,6 +239,25 @@ class ControlWithNewFile : public ControlTest {
   }
 
   platform::VirtualTimeScope time_;
+};
+
+// An initialised control with a new 16-bit PCM file open, in virtual time.
+class ControlWithNewFile : public InitializedControl {
+ protected:
+  void SetUp() override {
+    InitializedControl::SetUp();
+    CQlXAudMainTestAccess::SetAudioFormat(*main_, qlxPCM16Bit16kHzMono);
+    ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+    ASSERT_NE(File(), 0u);
+  }
+  UINT File() { return main_->file_device().device_id(); }
+  HWND Window() { return main_->hidden_window().window(); }
+  LRESULT Send(UINT message, WPARAM wparam, LPARAM lparam) {
+    return SendMessageA(Window(), message, wparam, lparam);
+  }
+  LRESULT SendToFile(UINT message, WPARAM wparam = 0) {
+    return Send(message, wparam, static_cast<LPARAM>(File()));
+  }
 };
 
 }  // namespace qlaudio_test
