@@ -12,6 +12,13 @@
 // QlAudioDriverCreate; every operation is virtual, so nothing else needs to
 // be linked. This build simulates the sound hardware: AudioDriverSimulation.h
 // says what the microphone hears and records what the loudspeaker played.
+//
+// A file is held as 16-bit samples while it is open and written in its own
+// coding when it is saved (WaveStore.h, SoundCodec.h; DSS dictations,
+// DssStore.h, only play). A new file takes its format from its open flag, or
+// from an MCI_SET of the format that follows the open (the CELP flag stands
+// for that too). A file the driver may not write or cannot code opens
+// read-only (status QL_STATUS_FILE_READ_ONLY).
 #pragma once
 
 #include "platform/driverproto/driver_protocol.h"

@@ -185,6 +185,29 @@ TEST_F(ControlInFormats, ADssDictationPlaysAndRefusesRecording) {
   EXPECT_EQ(audio_->CloseFile(), qlxaudOK);
 }
 
+// A file the driver may not write is read-only to the control too, though
+// the client did not ask for it: nothing records into it or replaces it.
+TEST_F(ControlInFormats, AFileTheDriverMayNotWriteCannotBeChanged) {
+  ASSERT_EQ(audio_->put_AudioFormat(qlxPCM16Bit16kHzMono), qlxaudOK);
+  ASSERT_EQ(audio_->NewFile(), qlxaudOK);
+  RecordFor(1000);
+  const std::string path = (folder_ / "locked.wav").string();
+  ASSERT_EQ(audio_->SaveFileAs(BStr::FromUtf8(path).get()), qlxaudOK);
+  ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto size = fs::file_size(path);
+
+  ASSERT_EQ(audio_->OpenFile(BStr::FromUtf8(path).get()), qlxaudOK);
+  EXPECT_EQ(audio_->Record(), qlxaudFileReadOnly);
+  EXPECT_EQ(main_->state(), qlxStop);
+  EXPECT_EQ(audio_->DeleteFromTo(0, 500), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->SaveFile(), qlxaudFileReadOnly);
+  EXPECT_EQ(audio_->CloseFile(), qlxaudOK);
+  EXPECT_EQ(fs::file_size(path), size);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 // The control falls back to stop when the driver refuses a transport
 // command; the driver must then be stopped too.
 TEST_F(ControlInFormats, ARefusedPlayFromToDuringPlaybackLeavesControlAndDriverStopped) {
