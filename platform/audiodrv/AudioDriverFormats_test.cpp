@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct FormatCase {
   double snrFloor;       // dB, of a decoded file against what was recorded
   const char* awaiting;  // the codec this build does not have yet, or null
 };
+
+// Test results name a case by its name.
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 constexpr WAVEFORMATEX Wave(WORD tag, DWORD rate, DWORD bytes, WORD block, WORD bits) {
   return {tag, 1, rate, bytes, block, bits, 0};

@@ -109,8 +109,9 @@ std::size_t SamplesPerBlock(const SoundFormat& coded) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(milliseconds * coded.rate / 1000)));
 }
 
-// Opens the stream from `from` to `to` of `coded` on its engine; null when
-// the layer has no engine for it or the engine refuses the pair.
+// Opens the stream that decodes `coded` into 16-bit mono PCM at its rate, or
+// the one that encodes such PCM into it, on the engine of the coding; null
+// when the layer has no engine for it or the engine refuses the pair.
 std::unique_ptr<CodecStream> OpenStream(const SoundFormat& coded, bool decode) {
   if (coded.IsPcm() || coded.channels != 1 || coded.blockAlign == 0 || coded.rate == 0 ||
       coded.rate > kMaxPcmRate) {

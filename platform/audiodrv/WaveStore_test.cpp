@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,11 @@ struct DecodeOnlyCase {
   DWORD rate;
   DWORD milliseconds;  // of the file
 };
+
+// Test results name a case by its name.
+void PrintTo(const DecodeOnlyCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class DecodeOnlyFiles : public AudioDriver, public ::testing::WithParamInterface<DecodeOnlyCase> {};
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ struct FormatRow {
   DWORD rate;
   const char* awaiting;  // the codec this build does not have yet, or null
 };
+
+// Test results name a case by its name.
+void PrintTo(const FormatRow& c, std::ostream* out) {
+  *out << c.name;
+}
 
 constexpr const char* kAwaitingCelp = "awaits the CELP stream of the codec stream layer (engine 2)";
 
