@@ -125,7 +125,7 @@ TEST_F(QlxDictate, RecordsInTheFormatOfTheControlNamedWithoutItsPrefixInAnyCase)
   };
   for (const Case& c :
        {Case{"Speex", 0x5700}, Case{"gsm610_8khzmono", 49}, Case{"qlxCCITTALaw8Bit8kHzMono", 6},
-        Case{"PCM16Bit11025HzMono", 1}, Case{"LPCBB", 0x98}}) {
+        Case{"PCM16Bit11025HzMono", 1}, Case{"LPCBB", 0x98}, Case{"QuillonDefault", 0x0120}}) {
     const std::string out = Out((std::string(c.format) + ".wav").c_str());
     ASSERT_EQ(Run({"-q", "dictate", out, "--format", c.format, "--seconds", "2"}), kExitOk)
         << c.format << ": " << err_.str();

@@ -32,8 +32,7 @@ struct FormatCase {
   WAVEFORMATEX wave;  // sent with MCI_SET after the open when `set`
   bool set;
   Oracle oracle;
-  double snrFloor;       // dB, of a decoded file against what was recorded
-  const char* awaiting;  // the codec this build does not have yet, or null
+  double snrFloor;  // dB, of a decoded file against what was recorded
 };
 
 // Test results name a case by its name.
@@ -45,35 +44,33 @@ constexpr WAVEFORMATEX Wave(WORD tag, DWORD rate, DWORD bytes, WORD block, WORD 
   return {tag, 1, rate, bytes, block, bits, 0};
 }
 
-constexpr const char* kAwaitingCelp = "awaits the CELP stream of the codec stream layer (engine 2)";
-
 // The control's table rows, opened as the control opens them: with the flag
 // of the format, or with the CELP flag and the format following.
 const FormatCase kFormats[] = {
-    {"CELP", QL_OPEN_FORMAT_CELP, {}, false, Oracle::kCodecLayer, 8, kAwaitingCelp},
+    {"CELP", QL_OPEN_FORMAT_CELP, {}, false, Oracle::kCodecLayer, 13},  // measured 16.5 dB
     {"CELP8kHzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_BRX_CELP, 8000, 2400, 24, 0), true,
-     Oracle::kCodecLayer, 8, kAwaitingCelp},
-    {"CELPFB", QL_OPEN_FORMAT_CELPFB, {}, false, Oracle::kCodecLayer, 8, kAwaitingCelp},
-    {"LPCBB", QL_OPEN_FORMAT_LPC, {}, false, Oracle::kCodecLayer, 8, nullptr},  // measured 10.9 dB
+     Oracle::kCodecLayer, 14},                                              // measured 17.6 dB
+    {"CELPFB", QL_OPEN_FORMAT_CELPFB, {}, false, Oracle::kCodecLayer, 13},  // measured 16.5 dB
+    {"LPCBB", QL_OPEN_FORMAT_LPC, {}, false, Oracle::kCodecLayer, 8},       // measured 10.9 dB
     {"Speex", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_ORVANE_SPEEX, 16000, 3475, 139, 16), true,
-     Oracle::kCodecLayer, 15, nullptr},  // measured 19.5 dB
+     Oracle::kCodecLayer, 15},  // measured 19.5 dB
     {"GSM610_11025HzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_GSM610, 11025, 2239, 65, 0), true,
-     Oracle::kFfmpeg, 16, nullptr},  // measured 20.2 dB
+     Oracle::kFfmpeg, 16},  // measured 20.2 dB
     {"GSM610_8kHzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_GSM610, 8000, 1625, 65, 0), true,
-     Oracle::kFfmpeg, 16, nullptr},  // measured 19.6 dB
+     Oracle::kFfmpeg, 16},  // measured 19.6 dB
     {"IMAADPCM4Bit8kHzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_IMA_ADPCM, 8000, 4055, 256, 4), true,
-     Oracle::kFfmpeg, 28, nullptr},  // measured 32.0 dB
+     Oracle::kFfmpeg, 28},  // measured 32.0 dB
     {"CCITTALaw8Bit8kHzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_ALAW, 8000, 8000, 1, 8), true,
-     Oracle::kFfmpeg, 34, nullptr},  // measured 37.9 dB
+     Oracle::kFfmpeg, 34},  // measured 37.9 dB
     {"CCITTuLaw8Bit8kHzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_MULAW, 8000, 8000, 1, 8), true,
-     Oracle::kFfmpeg, 34, nullptr},  // measured 37.9 dB
-    {"PCM16Bit16kHzMono", QL_OPEN_FORMAT_PCM16K, {}, false, Oracle::kExact, 0, nullptr},
+     Oracle::kFfmpeg, 34},  // measured 37.9 dB
+    {"PCM16Bit16kHzMono", QL_OPEN_FORMAT_PCM16K, {}, false, Oracle::kExact, 0},
     {"PCM16Bit11025HzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_PCM, 11025, 22050, 2, 16), true,
-     Oracle::kExact, 0, nullptr},
+     Oracle::kExact, 0},
     {"PCM16Bit8kHzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_PCM, 8000, 16000, 2, 16), true, Oracle::kExact,
-     0, nullptr},
+     0},
     {"PCM16Bit22050HzMono", QL_OPEN_FORMAT_CELP, Wave(WAVE_FORMAT_PCM, 22050, 44100, 2, 16), true,
-     Oracle::kExact, 0, nullptr},
+     Oracle::kExact, 0},
 };
 
 // A voice-like test signal at `rate`: two partials under a slow envelope.
@@ -238,7 +235,6 @@ class CodedFormats : public AudioDriver, public ::testing::WithParamInterface<Fo
 
 TEST_P(CodedFormats, RecordEditSaveReopenAndInsert) {
   const FormatCase& c = GetParam();
-  if (c.awaiting != nullptr) GTEST_SKIP() << c.name << " " << c.awaiting;
   const std::string path = PathOf(std::string(c.name) + ".wav");
   const UINT id = NewFileIn(c, std::string(c.name) + ".wav");
   ASSERT_NE(id, 0u);

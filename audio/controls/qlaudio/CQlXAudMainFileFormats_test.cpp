@@ -34,7 +34,6 @@ struct FormatRow {
   QlXAudioFormat reported;  // what the file says it is
   WORD tag;
   DWORD rate;
-  const char* awaiting;  // the codec this build does not have yet, or null
 };
 
 // Test results name a case by its name.
@@ -42,24 +41,22 @@ void PrintTo(const FormatRow& c, std::ostream* out) {
   *out << c.name;
 }
 
-constexpr const char* kAwaitingCelp = "awaits the CELP stream of the codec stream layer (engine 2)";
-
 const FormatRow kRows[] = {
-    {"QuillonDefault", qlxQuillonDefault, qlxCELP, 0x0120, 16000, kAwaitingCelp},
-    {"CELP", qlxCELP, qlxCELP, 0x0120, 16000, kAwaitingCelp},
-    {"CELP8kHzMono", qlxCELP8kHzMono, qlxCELP8kHzMono, 0x0120, 8000, kAwaitingCelp},
-    {"CELPFB", qlxCELPFB, qlxCELPFB, 0x0120, 16000, kAwaitingCelp},
-    {"LPCBB", qlxLPCBB, qlxLPCBB, 0x0098, 16000, nullptr},
-    {"PCM16Bit16kHzMono", qlxPCM16Bit16kHzMono, qlxPCM16Bit16kHzMono, 1, 16000, nullptr},
-    {"PCM16Bit11025HzMono", qlxPCM16Bit11025HzMono, qlxPCM16Bit11025HzMono, 1, 11025, nullptr},
-    {"PCM16Bit8kHzMono", qlxPCM16Bit8kHzMono, qlxPCM16Bit8kHzMono, 1, 8000, nullptr},
-    {"PCM16Bit22050HzMono", qlxPCM16Bit22050HzMono, qlxPCM16Bit22050HzMono, 1, 22050, nullptr},
-    {"GSM610_11025HzMono", qlxGSM610_11025HzMono, qlxGSM610_11025HzMono, 49, 11025, nullptr},
-    {"GSM610_8kHzMono", qlxGSM610_8kHzMono, qlxGSM610_8kHzMono, 49, 8000, nullptr},
-    {"IMAADPCM4Bit8kHzMono", qlxIMAADPCM4Bit8kHzMono, qlxIMAADPCM4Bit8kHzMono, 17, 8000, nullptr},
-    {"CCITTALaw8Bit8kHzMono", qlxCCITTALaw8Bit8kHzMono, qlxCCITTALaw8Bit8kHzMono, 6, 8000, nullptr},
-    {"CCITTuLaw8Bit8kHzMono", qlxCCITTuLaw8Bit8kHzMono, qlxCCITTuLaw8Bit8kHzMono, 7, 8000, nullptr},
-    {"Speex", qlxSpeex, qlxSpeex, 0x5700, 16000, nullptr},
+    {"QuillonDefault", qlxQuillonDefault, qlxCELP, 0x0120, 16000},
+    {"CELP", qlxCELP, qlxCELP, 0x0120, 16000},
+    {"CELP8kHzMono", qlxCELP8kHzMono, qlxCELP8kHzMono, 0x0120, 8000},
+    {"CELPFB", qlxCELPFB, qlxCELPFB, 0x0120, 16000},
+    {"LPCBB", qlxLPCBB, qlxLPCBB, 0x0098, 16000},
+    {"PCM16Bit16kHzMono", qlxPCM16Bit16kHzMono, qlxPCM16Bit16kHzMono, 1, 16000},
+    {"PCM16Bit11025HzMono", qlxPCM16Bit11025HzMono, qlxPCM16Bit11025HzMono, 1, 11025},
+    {"PCM16Bit8kHzMono", qlxPCM16Bit8kHzMono, qlxPCM16Bit8kHzMono, 1, 8000},
+    {"PCM16Bit22050HzMono", qlxPCM16Bit22050HzMono, qlxPCM16Bit22050HzMono, 1, 22050},
+    {"GSM610_11025HzMono", qlxGSM610_11025HzMono, qlxGSM610_11025HzMono, 49, 11025},
+    {"GSM610_8kHzMono", qlxGSM610_8kHzMono, qlxGSM610_8kHzMono, 49, 8000},
+    {"IMAADPCM4Bit8kHzMono", qlxIMAADPCM4Bit8kHzMono, qlxIMAADPCM4Bit8kHzMono, 17, 8000},
+    {"CCITTALaw8Bit8kHzMono", qlxCCITTALaw8Bit8kHzMono, qlxCCITTALaw8Bit8kHzMono, 6, 8000},
+    {"CCITTuLaw8Bit8kHzMono", qlxCCITTuLaw8Bit8kHzMono, qlxCCITTuLaw8Bit8kHzMono, 7, 8000},
+    {"Speex", qlxSpeex, qlxSpeex, 0x5700, 16000},
 };
 
 WORD TagOfFile(const std::string& path) {
@@ -94,7 +91,6 @@ class ControlFormatRoad : public ControlInFormats, public ::testing::WithParamIn
 
 TEST_P(ControlFormatRoad, NewFileRecordPlayEditSaveCloseAndOpen) {
   const FormatRow& row = GetParam();
-  if (row.awaiting != nullptr) GTEST_SKIP() << row.name << " " << row.awaiting;
   AudioDriverSimulation& sim = GetAudioDriverSimulation();
   ASSERT_EQ(audio_->put_AudioFormat(row.format), qlxaudOK);
   ASSERT_EQ(audio_->NewFile(), qlxaudOK);
