@@ -21,6 +21,7 @@
 #include "codecs/QlAcmDriver.h"
 #include "platform/audiodrv/AudioDriverSimulation.h"
 #include "platform/audiodrv/QlAudioDriver.h"
+#include "platform/audiodrv/WaveChunksTestSupport.h"
 #include "platform/audiodrv/WaveStore.h"
 #include "platform/msgloop/clock.h"
 #include "platform/msgloop/scheduler.h"
@@ -102,21 +103,6 @@ const std::string& DictationFile(std::size_t seconds) {
   return made.back().second;
 }
 
-// The data chunk of a file the driver wrote: behind its fmt and fact chunks.
-std::vector<BYTE> DataOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::uint32_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 |
-                               static_cast<std::uint32_t>(bytes[at + 7]) << 24;
-    if (std::equal(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + 4), "data"))
-      return std::vector<BYTE>(bytes.begin() + static_cast<long>(at + 8),
-                               bytes.begin() + static_cast<long>(at + 8 + size));
-    at += 8 + size + (size & 1);
-  }
-  return {};
-}
-
 // Runs the data through one stream in pieces of `piece` source bytes.
 std::size_t Convert(HACMSTREAM stream, ECodecType engine, const BYTE* data, std::size_t size,
                     std::size_t piece, std::vector<BYTE>& out) {
@@ -178,7 +164,7 @@ double Seconds(Clock::duration d) {
 
 void BM_OpenAndSaveAnHourAgainstTheCodecLayer(benchmark::State& state) {
   const std::string& path = DictationFile(3600);
-  const std::vector<BYTE> data = DataOf(path);
+  const std::vector<BYTE> data = audiodrv_test::ReadWaveChunks(path).data;
   const std::string copy = Folder() + "/saved.wav";
   Driver driver;
   double driver_time = 0, codec_time = 0;

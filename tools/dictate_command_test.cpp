@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audiodrv/WaveChunksTestSupport.h"
 #include "platform/system/win_file.h"
 #include "platform/system/win_system.h"
 #include "platform/system/win_types.h"
@@ -109,15 +110,6 @@ TEST_F(QlxDictate, TheNameTheControlSavesUnderIsCheckedBeforeRecording) {
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
 }
 
-WORD TagOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  const auto fmt = bytes.find("fmt ");
-  if (fmt == std::string::npos || fmt + 10 > bytes.size()) return 0;
-  return static_cast<WORD>(static_cast<unsigned char>(bytes[fmt + 8]) |
-                           static_cast<unsigned char>(bytes[fmt + 9]) << 8);
-}
-
 TEST_F(QlxDictate, RecordsInTheFormatOfTheControlNamedWithoutItsPrefixInAnyCase) {
   struct Case {
     const char* format;
@@ -129,7 +121,7 @@ TEST_F(QlxDictate, RecordsInTheFormatOfTheControlNamedWithoutItsPrefixInAnyCase)
     const std::string out = Out((std::string(c.format) + ".wav").c_str());
     ASSERT_EQ(Run({"-q", "dictate", out, "--format", c.format, "--seconds", "2"}), kExitOk)
         << c.format << ": " << err_.str();
-    EXPECT_EQ(TagOf(out), c.tag) << c.format;
+    EXPECT_EQ(audiodrv_test::ReadWaveChunks(out).tag(), c.tag) << c.format;
   }
   EXPECT_EQ(Run({"dictate", Out("x.wav"), "--format", "Vinyl"}), kExitUsage);
   EXPECT_THAT(err_.str(), HasSubstr("unknown format 'Vinyl'"));

@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -18,11 +16,14 @@
 
 #include "codecs/QlAcmDriver.h"
 #include "platform/audiodrv/AudioDriverTestSupport.h"
+#include "platform/audiodrv/WaveChunksTestSupport.h"
 #include "platform/system/wave_format_tags.h"
 
 namespace {
 
 using audiodrv_test::AudioDriver;
+using audiodrv_test::ReadWaveChunks;
+using audiodrv_test::WaveChunks;
 
 enum class Oracle { kExact, kFfmpeg, kCodecLayer };
 
@@ -104,40 +105,6 @@ double SnrDb(const std::vector<std::int16_t>& reference, const std::vector<std::
   return best;
 }
 
-std::vector<BYTE> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::uint32_t Le32(const BYTE* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-// The fmt and data chunks of a RIFF WAVE file, walked here on its bytes.
-struct WaveChunks {
-  std::vector<BYTE> format;
-  std::vector<BYTE> data;
-  bool fact = false;
-};
-
-WaveChunks ReadWave(const std::string& path) {
-  const std::vector<BYTE> bytes = ReadBytes(path);
-  WaveChunks chunks;
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(&bytes[8], "WAVE", 4) != 0)
-    return chunks;
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::size_t size = std::min<std::size_t>(Le32(&bytes[at + 4]), bytes.size() - at - 8);
-    const std::vector<BYTE> body(bytes.begin() + static_cast<long>(at + 8),
-                                 bytes.begin() + static_cast<long>(at + 8 + size));
-    if (std::memcmp(&bytes[at], "fmt ", 4) == 0) chunks.format = body;
-    if (std::memcmp(&bytes[at], "data", 4) == 0) chunks.data = body;
-    if (std::memcmp(&bytes[at], "fact", 4) == 0) chunks.fact = true;
-    at += 8 + size + (size & 1);
-  }
-  return chunks;
-}
-
 std::vector<std::int16_t> Samples(const std::vector<BYTE>& bytes) {
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
@@ -213,11 +180,11 @@ class CodedFormats : public AudioDriver, public ::testing::WithParamInterface<Fo
   std::vector<std::int16_t> Decoded(const FormatCase& c, const std::string& path) {
     switch (c.oracle) {
       case Oracle::kExact:
-        return Samples(ReadWave(path).data);
+        return Samples(ReadWaveChunks(path).data);
       case Oracle::kFfmpeg:
         return DecodeWithFfmpeg(path);
       case Oracle::kCodecLayer:
-        return DecodeWithCodecLayer(ReadWave(path));
+        return DecodeWithCodecLayer(ReadWaveChunks(path));
     }
     return {};
   }
@@ -256,9 +223,9 @@ TEST_P(CodedFormats, RecordEditSaveReopenAndInsert) {
 
   // Saved in its own coding and read back by another decoder.
   ASSERT_EQ(Save(id, path), 0u);
-  const WaveChunks saved = ReadWave(path);
+  const WaveChunks saved = ReadWaveChunks(path);
   ASSERT_GE(saved.format.size(), 16u);
-  EXPECT_EQ(saved.format[0] | saved.format[1] << 8, Status(id, MCI_WAVE_STATUS_FORMATTAG));
+  EXPECT_EQ(saved.tag(), Status(id, MCI_WAVE_STATUS_FORMATTAG));
   EXPECT_EQ(saved.fact, c.oracle != Oracle::kExact) << "coded data says how many samples it holds";
   const std::vector<std::int16_t> first = Decoded(c, path);
   ExpectClose(c, recorded, first, rate, "the saved file");

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "audio/controls/qlaudio/CQlXAudMainTestAccess.h"
 #include "audio/controls/qlaudio/CQlXAudTestSupport.h"
 #include "platform/audiodrv/AudioDriverSimulation.h"
+#include "platform/audiodrv/WaveChunksTestSupport.h"
 #include "platform/com/com_ptr.h"
 #include "platform/msgloop/clock.h"
 #include "platform/msgloop/scheduler.h"
@@ -59,20 +58,6 @@ const FormatRow kRows[] = {
     {"Speex", qlxSpeex, qlxSpeex, 0x5700, 16000},
 };
 
-WORD TagOfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-  for (std::size_t at = 12; at + 10 <= bytes.size();) {
-    const std::uint32_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 |
-                               static_cast<std::uint32_t>(bytes[at + 7]) << 24;
-    if (std::equal(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + 4), "fmt "))
-      return static_cast<WORD>(bytes[at + 8] | bytes[at + 9] << 8);
-    at += 8 + size + (size & 1);
-  }
-  return 0;
-}
-
 class ControlInFormats : public qlaudio_test::InitializedControl {
  protected:
   LONG Length() {
@@ -114,7 +99,7 @@ TEST_P(ControlFormatRoad, NewFileRecordPlayEditSaveCloseAndOpen) {
   ASSERT_EQ(audio_->SaveFileAs(BStr::FromUtf8(saved).get()), qlxaudOK);
   const std::string wav = saved + ".wav";
   ASSERT_TRUE(fs::exists(wav));
-  EXPECT_EQ(TagOfFile(wav), row.tag) << "saved in its own coding";
+  EXPECT_EQ(audiodrv_test::ReadWaveChunks(wav).tag(), row.tag) << "saved in its own coding";
   RecordFor(500);
   ASSERT_EQ(audio_->SaveFile(), qlxaudOK);
   ASSERT_EQ(audio_->CloseFile(), qlxaudOK);
