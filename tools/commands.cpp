@@ -9,7 +9,7 @@ namespace qlx {
 
 std::span<const Command> Commands() {
   static const Command kCommands[] = {
-      {"dictate", "OUT", "record a dictation through the audio control on the simulated drivers",
+      {"dictate", "OUT.wav", "record a dictation through the audio control on the simulated drivers",
        kDictateOptions, 1, 1, RunDictate},
       {"selfcheck", "", "check that the tool can work on this machine", {}, 0, 0, RunSelfCheck},
       {"info",

@@ -1,10 +1,10 @@
-// qlx dictate OUT: records a dictation through the audio control, as a
+// qlx dictate OUT.wav: records a dictation through the audio control, as a
 // client application would, on the simulated drivers, in one of the
 // control's audio formats (--format, 16-bit PCM at 16 kHz unless given). The
 // microphone hears a sound file (--from: WAV, or DSS, MP3 and WMA read by the
 // sound-file library) or a generated voice; the recording runs in virtual
 // time unless --realtime is given; --events prints the control's events. The
-// name the file is saved under is the one the control makes of OUT (with the
+// name the file is saved under is the one the control makes of OUT.wav (with the
 // extension of the file's kind); it is checked before anything is recorded.
 #include <algorithm>
 #include <cctype>
