@@ -192,10 +192,8 @@ TEST_F(TonePlayer, FilesThatCannotBeTonesAreRefusedWithTheDriversCode) {
     const char* name;
     HRESULT expected;
   } const cases[] = {
-      {"missing.wav", qlxaudFileNotFound},
-      {"text.wav", qlxaudInvalidFile},
-      {"cut.wav", qlxaudInvalidFile},
-      {"float.wav", qlxaudUnsupportedWaveFormat},
+      {"missing.wav", qlxaudFileNotFound}, {"text.wav", qlxaudInvalidFile},
+      {"cut.wav", qlxaudInvalidFile},      {"float.wav", qlxaudUnsupportedWaveFormat},
       {"letter.dss", qlxaudInvalidFile},
   };
   MarkLastError();

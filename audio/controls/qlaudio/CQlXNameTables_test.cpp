@@ -64,10 +64,10 @@ TEST(NameTables, AudioFormatsAreFoundByTheirNamesWithOrWithoutThePrefix) {
     bool found;
     std::int32_t value;
   };
-  for (const Case& c : {Case{"qlxSpeex", true, qlxSpeex}, Case{"speex", true, qlxSpeex},
-                        Case{"PCM16BIT8KHZMONO", true, qlxPCM16Bit8kHzMono}, Case{"QlxCelp", true, qlxCELP},
-                        Case{"", false, 0}, Case{"qlx", false, 0}, Case{"Speex2", false, 0},
-                        Case{"CELP ", false, 0}}) {
+  for (const Case& c :
+       {Case{"qlxSpeex", true, qlxSpeex}, Case{"speex", true, qlxSpeex},
+        Case{"PCM16BIT8KHZMONO", true, qlxPCM16Bit8kHzMono}, Case{"QlxCelp", true, qlxCELP},
+        Case{"", false, 0}, Case{"qlx", false, 0}, Case{"Speex2", false, 0}, Case{"CELP ", false, 0}}) {
     std::int32_t value = -1;
     EXPECT_EQ(CQlXHelper::FindAudioFormat(c.name, value), c.found) << c.name;
     if (c.found) {

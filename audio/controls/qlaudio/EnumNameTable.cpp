@@ -15,7 +15,8 @@ const char* FindEnumName(std::span<const EnumName> table, std::int32_t value) {
   return nullptr;
 }
 
-bool FindEnumValue(std::span<const EnumName> table, const char* name, const char* prefix, std::int32_t& value) {
+bool FindEnumValue(std::span<const EnumName> table, const char* name, const char* prefix,
+                   std::int32_t& value) {
   if (name == nullptr) return false;
   const std::size_t prefix_length = prefix != nullptr ? std::strlen(prefix) : 0;
   for (const EnumName& entry : table) {

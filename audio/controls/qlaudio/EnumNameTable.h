@@ -18,7 +18,8 @@ const char* FindEnumName(std::span<const EnumName> table, std::int32_t value);
 // The value of the member named `name`, compared without regard to case,
 // with or without `prefix` in front ("qlx" finds qlxSpeex by "speex");
 // false when no member has that name.
-bool FindEnumValue(std::span<const EnumName> table, const char* name, const char* prefix, std::int32_t& value);
+bool FindEnumValue(std::span<const EnumName> table, const char* name, const char* prefix,
+                   std::int32_t& value);
 
 // Copies the member name of `value` (or "#ERROR(<value>)#" when it has none)
 // into `buffer`, at most size - 1 characters and a terminating zero; returns
